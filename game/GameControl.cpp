@@ -123,14 +123,16 @@ void InstallGameControlServices(TGameControl* control) {
 TGameControl::TGameControl()
     : m_world(std::make_unique<TGameWorld>(*this)),
       m_loadingScreen(std::make_unique<TLoadingScreenInfo>()),
-      m_texts(std::make_unique<TTextControl>(*this)),
-      m_scroll(std::make_unique<TSceneScroll>(*this)),
+      m_texts(std::make_unique<TTextControl>(*m_world, *m_world, *m_world)),
       m_input(std::make_unique<TInputRouter>(*this)),
-      m_handlerLists(std::make_unique<TScriptHandlerLists>(*this)),
       m_publication{this},
       m_characterIndex(kCharacterIndexBuckets),
       m_tweens(std::make_unique<TTweenScheduler>()),
-      m_fullScreenMovie(std::make_unique<TFullScreenMovie>(*this)) {
+      m_fullScreenMovie(std::make_unique<TFullScreenMovie>(*m_world, *m_world, *m_world, *m_world, *m_world)) {
+  // The scroll and the handler lists use services declared after them
+  // (which go first).
+  m_scroll = std::make_unique<TSceneScroll>(*m_world, *m_world, *m_world, *m_fullScreenMovie);
+  m_handlerLists = std::make_unique<TScriptHandlerLists>(*m_world, *m_tweens);
   TEntityRegistry& registry = GetEntityRegistry();
   m_entity = registry.CreateEntity();
   // The game's behaviours get their fixed update through the game control's

@@ -32,6 +32,7 @@ void TGameWorld::SetObjectUnderSetup(EComponent* object) { m_control.SetObjectUn
 
 TGScene* TGameWorld::GetCurrentScene() const { return m_control.GetCurrentScene(); }
 TSceneControl* TGameWorld::GetSceneControl() { return m_control.GetSceneControl(); }
+TSceneControl* TGameWorld::GetSceneControlView() const { return m_control.GetSceneControlView(); }
 const std::vector<TGCharacter*>& TGameWorld::GetCharacters() const { return m_control.GetCharacters(); }
 TGCharacter* TGameWorld::FindCharacter(const TCorObjRef& character) const {
   return m_control.FindCharacter(character);
@@ -39,6 +40,7 @@ TGCharacter* TGameWorld::FindCharacter(const TCorObjRef& character) const {
 TGCharacter* TGameWorld::FindCharacterOrCurrent(const TCorObjRef& character) const {
   return m_control.FindCharacterOrCurrent(character);
 }
+TGCharacter* TGameWorld::GetCurrentCharacter() const { return m_control.GetCurrentCharacter(); }
 TCorObjRef TGameWorld::GetCurrentCharacterObject() const { return m_control.GetCurrentCharacterObject(); }
 void TGameWorld::SetCurrentCharacter(const TCorObjRef& character, bool fade, const TCorObjRef& scene) {
   m_control.SetCurrentCharacter(character, fade, scene);
@@ -64,12 +66,14 @@ void TGameWorld::ArrangeInterfaces(bool visibilityChanged, TGInterface* changed)
   m_control.ArrangeInterfaces(visibilityChanged, changed);
 }
 void TGameWorld::RefreshShownInterfaces() { m_control.RefreshShownInterfaces(); }
+void TGameWorld::DrawInterfaces() { m_control.DrawInterfaces(); }
 
 TPoint TGameWorld::GetGameSize() const { return m_control.GetGameSize(); }
 bool TGameWorld::IsTearingDown() const { return m_control.IsTearingDown(); }
 bool TGameWorld::IsRestoringSavegame() const { return m_control.IsRestoringSavegame(); }
 bool TGameWorld::AreMoviesEnabled() const { return m_control.AreMoviesEnabled(); }
 void TGameWorld::RequestQuit() { m_control.RequestQuit(); }
+bool TGameWorld::IsQuitRequested() const { return m_control.IsQuitRequested(); }
 bool TGameWorld::ReplaceGame(const WString& path, bool start) { return m_control.ReplaceGame(path, start); }
 
 bool TGameWorld::LoadSavegame(TMSavegame& savegame) { return m_control.LoadSavegame(savegame); }

@@ -40,9 +40,11 @@ class TGameWorld final : public TWorldRegistry,
   // TWorldScene
   TGScene* GetCurrentScene() const override;
   TSceneControl* GetSceneControl() override;
+  TSceneControl* GetSceneControlView() const override;
   const std::vector<TGCharacter*>& GetCharacters() const override;
   TGCharacter* FindCharacter(const TCorObjRef& character) const override;
   TGCharacter* FindCharacterOrCurrent(const TCorObjRef& character) const override;
+  TGCharacter* GetCurrentCharacter() const override;
   TCorObjRef GetCurrentCharacterObject() const override;
   void SetCurrentCharacter(const TCorObjRef& character, bool fade, const TCorObjRef& scene) override;
   void FinishAllWalks() override;
@@ -60,6 +62,7 @@ class TGameWorld final : public TWorldRegistry,
   std::vector<TGInterface*> GetInterfaceObjects() const override;
   void ArrangeInterfaces(bool visibilityChanged, TGInterface* changed) override;
   void RefreshShownInterfaces() override;
+  void DrawInterfaces() override;
   TGInterface* FindShownInterface(const TCorObjRef& interfaceRow) const override;
   std::vector<TextScrollPane*>& GetTextScrollPanes() override;
   // TWorldState
@@ -68,6 +71,7 @@ class TGameWorld final : public TWorldRegistry,
   bool IsRestoringSavegame() const override;
   bool AreMoviesEnabled() const override;
   void RequestQuit() override;
+  bool IsQuitRequested() const override;
   bool ReplaceGame(const WString& path, bool start) override;
   // TWorldSavegames
   bool LoadSavegame(TMSavegame& savegame) override;

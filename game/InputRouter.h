@@ -45,20 +45,20 @@ class TInputRouter final : public TWorldPointer {
   // interfaces the cursor left start their InterfaceLeaveAction. The
   // position is kept even while the player may not interact; false then,
   // and nothing else changes.
-  bool UpdateHover(const TPoint& position);
+  bool UpdateHover(const TPoint& position) override;
   // Re-evaluates what lies under the last cursor position; false when that
   // position is not valid.
   bool RefreshHover() override;
   // A game starts: the cursor has been over no position yet.
   void ResetHover();
   // The hovered interfaces are forgotten (without their leave actions).
-  void ClearHoverList() { m_hoverList.clear(); }
+  void ClearHoverList() override { m_hoverList.clear(); }
 
   // The cursor's game position of the last mouse kind.
   TPoint* GetCursorPosition() { return &m_cursorPosition; }
   const TPoint& GetCursorGamePosition() const override { return m_cursorPosition; }
   const TPoint& GetLastHoverPosition() const override { return m_lastHoverPosition; }
-  const TPoint& GetPendingHoverPosition() const { return m_pendingHoverPosition; }
+  const TPoint& GetPendingHoverPosition() const override { return m_pendingHoverPosition; }
   // The next mouse kind the main loop would dispatch is dropped (a scene
   // change that finished); Take returns the request and clears it.
   void DiscardPendingMouseInput() override { m_discardPendingMouse = true; }

@@ -21,9 +21,9 @@
 #include "base/Easing.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
-#include "game/GameControl.h"
 #include "runtime/ScriptHookNames.h"
 #include "runtime/Tweens.h"
+#include "world/WorldRegistry.h"
 
 namespace F = SchemaId;
 
@@ -81,7 +81,7 @@ WString TScriptHandlerLists::BuildEventHandlerText() const {
   text += u";textStarted:" + GetTextStartedHandler();
   text += u";textStopped:" + GetTextStoppedHandler();
   text += u";objtweens:";
-  for (const TFieldTween& tween : m_control.Tweens().GetObjectTweens()) {
+  for (const TFieldTween& tween : m_tweens.GetObjectTweens()) {
     // A looping tween never ends; one whose object is gone is dropped by
     // the next frame and has no key to write.
     if (tween.x.loop || tween.target.IsEmpty()) continue;
@@ -102,7 +102,7 @@ WString TScriptHandlerLists::BuildEventHandlerText() const {
 }
 
 void TScriptHandlerLists::StoreEventHandlers() {
-  TCorvantineGame* registry = m_control.GetGameRegistry();
+  TCorvantineGame* registry = m_registry.GetGameRegistry();
   if (registry == nullptr) return;
   registry->GetGameObjectRef().SetString(F::GameRegisteredEventHandlers, BuildEventHandlerText(), kSetQuiet);
 }
@@ -164,7 +164,7 @@ std::vector<std::string> ToUtf8(const std::vector<WString>& pieces) {
 // registry looks them up by name when it calls them, and never runs a name
 // as code.
 void TScriptHandlerLists::RestoreEventHandlers() {
-  TCorvantineGame* registry = m_control.GetGameRegistry();
+  TCorvantineGame* registry = m_registry.GetGameRegistry();
   if (registry == nullptr) return;
   const WString text = registry->GetGameObjectRef().GetStringW(F::GameRegisteredEventHandlers);
   for (const WString& entry : SplitWString(text, u';')) {
@@ -232,7 +232,7 @@ void TScriptHandlerLists::RestoreEventHandlers() {
         tween.y.elapsed = elapsed;
         tweens.push_back(std::move(tween));
       }
-      m_control.Tweens().ReplaceObjectTweens(std::move(tweens));
+      m_tweens.ReplaceObjectTweens(std::move(tweens));
     }
   }
 }

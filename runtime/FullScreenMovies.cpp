@@ -8,22 +8,33 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
-#include "game/GameControl.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
 #include "runtime/FullScreenMovies.h"
+#include "scene/TSceneControl.h"
 #include "sound/manager/TSoundInterface.h"
 #include "sound/movie/TMoviePlayer.h"
+#include "world/WorldDevices.h"
+#include "world/WorldInterfaces.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldScene.h"
+#include "world/WorldState.h"
 
 namespace F = SchemaId;
 
-TFullScreenMovie::TFullScreenMovie(TGameControl& control)
-    : m_control(control), m_moviePlayer(std::make_unique<TMoviePlayer>()) {}
+TFullScreenMovie::TFullScreenMovie(TWorldRegistry& registry, TWorldState& state, TWorldScene& scenes,
+                                   TWorldInterfaces& interfaces, TWorldDevices& devices)
+    : m_registry(registry),
+      m_state(state),
+      m_scenes(scenes),
+      m_interfaces(interfaces),
+      m_devices(devices),
+      m_moviePlayer(std::make_unique<TMoviePlayer>()) {}
 
 TFullScreenMovie::~TFullScreenMovie() { m_moviePlayer->Close(); }
 
 TCorObjRef TFullScreenMovie::GetMovieSubtitleFont() const {
-  const TCorvantineGame* registry = m_control.GetGameRegistry();
+  const TCorvantineGame* registry = m_registry.GetGameRegistry();
   if (registry == nullptr) return TCorObjRef();
   const TCorObjRef game = registry->GetGameObjectRef();
   const TCorObjRef font = game.GetLink(F::GameVideoSubtitleFont);
@@ -31,10 +42,10 @@ TCorObjRef TFullScreenMovie::GetMovieSubtitleFont() const {
 }
 
 bool TFullScreenMovie::PlayMovie(const WString& path, int soundMode) {
-  const TCorvantineGame* registry = m_control.GetGameRegistry();
-  if (!m_control.AreMoviesEnabled() || path.empty() || registry == nullptr) return false;
+  const TCorvantineGame* registry = m_registry.GetGameRegistry();
+  if (!m_state.AreMoviesEnabled() || path.empty() || registry == nullptr) return false;
   const TCorObjRef game = registry->GetGameObjectRef();
-  TSceneControl& scenes = *m_control.GetSceneControl();
+  TSceneControl& scenes = *m_scenes.GetSceneControl();
   scenes.CompleteSceneChange();
   const bool external = false;
   m_moviePlayer->CreateState(external);
@@ -42,10 +53,10 @@ bool TFullScreenMovie::PlayMovie(const WString& path, int soundMode) {
     const bool clear = true;
     g_renderer->BeginFrame(clear, kRenderTargetMain);
     scenes.DrawScenes();
-    m_control.DrawInterfaces();
+    m_interfaces.DrawInterfaces();
   }
   const TCorObjRef font = GetMovieSubtitleFont();
-  TSoundInterface* sound = m_control.GetSoundManager();
+  TSoundInterface* sound = m_devices.GetSoundManager();
   if (sound != nullptr) {
     if (soundMode == kMovieSoundPause || soundMode == kMovieSoundPauseAndResume) {
       const bool bySystem = false;
@@ -61,14 +72,14 @@ bool TFullScreenMovie::PlayMovie(const WString& path, int soundMode) {
     m_moviePauseScreen->LoadFile(MakeCanonicalPath(pauseScreen), TPictureLoadMode::kCachedTexture);
   }
   const bool opened = m_moviePlayer->Open(
-      path, sound, m_control.GetFontManager(), game.GetPoint(F::GameVideoSubtitlePosition),
+      path, sound, m_devices.GetFontManager(), game.GetPoint(F::GameVideoSubtitlePosition),
       game.GetStringW(F::GameVideoSubtitleLanguage), game.GetStringW(F::GameVideoAudioLanguage),
       FlagIf(game.GetBool(F::GameVideosEncrypted), TMovieOpenFlags::Encrypted) |
           FlagIf(game.GetBool(F::GameShowBlackScreenAfterVideo), TMovieOpenFlags::BlackScreenAfterClose),
       game.GetPoint(F::GameWindowResolution), m_moviePauseScreen.get(), font.GetKey().objectId, TCorObjRef());
   // The player draws the interfaces, then the developer window, over
   // every movie picture.
-  m_moviePlayer->m_earlyPictureCallback = [this] { m_control.DrawInterfaces(); };
+  m_moviePlayer->m_earlyPictureCallback = [this] { m_interfaces.DrawInterfaces(); };
   m_moviePlayer->m_pictureCallback = [] { GetDeveloperToolHooks().BuildDeveloperWindow(); };
   // Also when the open failed: the next frame ends the movie.
   m_moviePlaying = true;
@@ -93,7 +104,7 @@ bool TFullScreenMovie::UpdateFullScreenMovie() {
   m_moviePlaying = false;
   m_moviePauseScreen.reset();
   const bool force = false;
-  TSoundInterface* sound = m_control.GetSoundManager();
+  TSoundInterface* sound = m_devices.GetSoundManager();
   if (m_movieSoundMode == kMovieSoundPauseAndResume && sound != nullptr) sound->ResumeAll(force);
   return false;
 }

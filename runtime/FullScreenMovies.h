@@ -10,9 +10,13 @@
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 
-class TGameControl;
 class TMoviePlayer;
 class TPictureIO;
+class TWorldDevices;
+class TWorldInterfaces;
+class TWorldRegistry;
+class TWorldScene;
+class TWorldState;
 union SDL_Event;
 
 // PlayMovie's sound modes: sounds paused (and resumed after the movie),
@@ -24,7 +28,11 @@ inline constexpr int kMovieSoundStop = 3;
 
 class TFullScreenMovie {
  public:
-  explicit TFullScreenMovie(TGameControl& control);
+  // The movie of the game whose registry, state, scenes, interfaces and
+  // devices these are (not owned: the owner keeps them while the movie is
+  // used).
+  TFullScreenMovie(TWorldRegistry& registry, TWorldState& state, TWorldScene& scenes, TWorldInterfaces& interfaces,
+                   TWorldDevices& devices);
   // Closes the player, then frees it and the pause screen.
   ~TFullScreenMovie();
   TFullScreenMovie(const TFullScreenMovie&) = delete;
@@ -50,7 +58,11 @@ class TFullScreenMovie {
   TMoviePlayer* GetMoviePlayer() { return m_moviePlayer.get(); }
 
  private:
-  TGameControl& m_control;
+  TWorldRegistry& m_registry;
+  TWorldState& m_state;
+  TWorldScene& m_scenes;
+  TWorldInterfaces& m_interfaces;
+  TWorldDevices& m_devices;
   int m_movieSoundMode = 0;  // of the movie playing (PlayMovie)
   std::unique_ptr<TMoviePlayer> m_moviePlayer;
   bool m_moviePlaying = false;

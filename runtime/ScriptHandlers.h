@@ -12,13 +12,15 @@
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 
-class TGameControl;
+class TTweenScheduler;
+class TWorldRegistry;
 
 class TScriptHandlerLists {
  public:
-  // The savegame text names the control's object tweens and is kept in its
-  // registry's game object.
-  explicit TScriptHandlerLists(TGameControl& control) : m_control(control) {}
+  // The savegame text names the game's object tweens and is kept in its
+  // registry's game object (neither owned: the owner keeps both while the
+  // lists are used).
+  TScriptHandlerLists(TWorldRegistry& registry, TTweenScheduler& tweens) : m_registry(registry), m_tweens(tweens) {}
   TScriptHandlerLists(const TScriptHandlerLists&) = delete;
   TScriptHandlerLists& operator=(const TScriptHandlerLists&) = delete;
 
@@ -65,7 +67,8 @@ class TScriptHandlerLists {
   void RestoreEventHandlers();
 
  private:
-  TGameControl& m_control;
+  TWorldRegistry& m_registry;
+  TTweenScheduler& m_tweens;
   std::vector<TMouseEventHandler> m_mouseEventHandlers;
   std::vector<WString> m_keyEventHandlers;
   std::vector<std::string> m_engineEventHandlers;  // UTF-8

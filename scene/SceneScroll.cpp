@@ -13,13 +13,16 @@
 #include "data/schema/TCorvantineGame.h"
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
-#include "game/GameControl.h"
-#include "game/InputRouter.h"
 #include "runtime/FullScreenMovies.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/characters/TGCharacter.h"
 #include "scene/SceneScroll.h"
 #include "scene/TGScene.h"
+#include "scene/TSceneControl.h"
+#include "world/WorldPointer.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldScene.h"
+#include "world/WorldState.h"
 
 namespace F = SchemaId;
 
@@ -53,17 +56,17 @@ float Length(float x, float y) { return std::sqrt(x * x + y * y); }
 }  // namespace
 
 void TSceneScroll::UpdateSceneScroll(int elapsedMs) {
-  TCorvantineGame* registry = m_control.GetGameRegistry();
+  TCorvantineGame* registry = m_registry.GetGameRegistry();
   if (registry == nullptr) return;
   TCorObjRef game = registry->GetGameObjectRef();
-  TGScene* scene = m_control.GetCurrentScene();
+  TGScene* scene = m_scenes.GetCurrentScene();
   RSceneScroll* s = SceneScroll(scene);
-  if (s == nullptr || scene->IsMenu() || m_scrollCharacter == nullptr || m_control.GetSceneControl()->IsChanging() ||
-      m_control.FullScreenMovie().IsMoviePlaying()) {
+  if (s == nullptr || scene->IsMenu() || m_scrollCharacter == nullptr || m_scenes.GetSceneControl()->IsChanging() ||
+      m_movie.IsMoviePlaying()) {
     return;
   }
   const bool scrollTo = game.GetBool(F::GameScrollTo);
-  TGCharacter* current = m_control.GetCurrentCharacter();
+  TGCharacter* current = m_scenes.GetCurrentCharacter();
   const bool following = !m_cursorInEdgeZone && current != nullptr &&
                          current->GetLink(F::CharacterScene).Equals(scene->GetDataObject());
   if (!scrollTo && !following) return;
@@ -139,19 +142,20 @@ void TSceneScroll::UpdateSceneScroll(int elapsedMs) {
 }
 
 void TSceneScroll::UpdateEdgeScroll(int elapsedMs) {
-  TCorvantineGame* registry = m_control.GetGameRegistry();
-  if (m_control.IsQuitRequested() || registry == nullptr) return;
+  TCorvantineGame* registry = m_registry.GetGameRegistry();
+  if (m_state.IsQuitRequested() || registry == nullptr) return;
   TCorObjRef game = registry->GetGameObjectRef();
   m_smoothScrolling = game.GetBool(F::GameSmoothScrolling);
   m_cursorInEdgeZone = false;
-  TSceneControl* view = m_control.GetSceneControlView();
-  RSceneScroll* s = SceneScroll(view != nullptr ? view->GetCurrentScene() : m_control.GetCurrentScene());
+  TSceneControl* view = m_scenes.GetSceneControlView();
+  RSceneScroll* s = SceneScroll(view != nullptr ? view->GetCurrentScene() : m_scenes.GetCurrentScene());
   if (s == nullptr) return;
-  const TPoint size = m_control.GetGameSize();
+  const TPoint size = m_state.GetGameSize();
   if (s->scrollOnEdges) {
     const int hd = game.GetInt(F::GameCursorHorizontalScrollDistance);
     const int vd = game.GetInt(F::GameCursorVerticalScrollDistance);
-    const TPoint p = *m_control.Input().GetCursorPosition();
+    TWorldPointer* pointer = GetWorldPointer();
+    const TPoint p = pointer != nullptr ? pointer->GetCursorGamePosition() : TPoint();
     if (p.x <= hd || p.x >= size.x - hd || p.y <= vd || p.y >= size.y - vd) m_cursorInEdgeZone = true;
     const double step = double(elapsedMs) * m_scrollSpeed;
     const double k = kEdgeSmoothing;
@@ -178,10 +182,10 @@ void TSceneScroll::UpdateEdgeScroll(int elapsedMs) {
 }
 
 void TSceneScroll::ResetScrollFollow(const TCorObjRef& character) {
-  TCorvantineGame* registry = m_control.GetGameRegistry();
+  TCorvantineGame* registry = m_registry.GetGameRegistry();
   if (registry == nullptr || m_scrollCharacter == nullptr) return;
   const TCorObjRef game = registry->GetGameObjectRef();
-  TGScene* scene = m_control.GetCurrentScene();
+  TGScene* scene = m_scenes.GetCurrentScene();
   RSceneScroll* s = SceneScroll(scene);
   if (s == nullptr || scene->IsMenu()) return;
   if (!game.GetLink(F::GameScrollCharacter).Equals(character) || !game.GetBool(F::GameScrollCenterCharacter)) return;
@@ -192,10 +196,10 @@ void TSceneScroll::ResetScrollFollow(const TCorObjRef& character) {
 }
 
 void TSceneScroll::ScrollToPointNow() {
-  TCorvantineGame* registry = m_control.GetGameRegistry();
+  TCorvantineGame* registry = m_registry.GetGameRegistry();
   if (registry == nullptr) return;
   TCorObjRef game = registry->GetGameObjectRef();
-  if (RSceneScroll* s = SceneScroll(m_control.GetCurrentScene())) {
+  if (RSceneScroll* s = SceneScroll(m_scenes.GetCurrentScene())) {
     const TPoint to = game.GetPoint(F::GameScrollToPoint);
     s->scrollX = float(to.x);
     s->scrollY = float(to.y);
@@ -206,23 +210,23 @@ void TSceneScroll::ScrollToPointNow() {
   game.SetBool(F::GameScrollTo, false, kSetQuiet);
 }
 
-void TSceneScroll::ScrollToCurrentCharacter() { CentreViewOn(m_control.GetCurrentCharacter()); }
+void TSceneScroll::ScrollToCurrentCharacter() { CentreViewOn(m_scenes.GetCurrentCharacter()); }
 
 void TSceneScroll::ScrollToCharacter(const TCorObjRef& character) {
-  TCorvantineGame* registry = m_control.GetGameRegistry();
+  TCorvantineGame* registry = m_registry.GetGameRegistry();
   if (registry == nullptr || character.IsEmpty()) return;
   const TCorObjRef game = registry->GetGameObjectRef();
   if (!game.GetLink(F::GameScrollCharacter).Equals(character)) return;
-  TGScene* scene = m_control.GetCurrentScene();
+  TGScene* scene = m_scenes.GetCurrentScene();
   if (scene == nullptr || scene->IsMenu()) return;
   // Without centring, the frame's follow brings the character into view.
-  if (game.GetBool(F::GameScrollCenterCharacter)) CentreViewOn(m_control.FindCharacter(character));
+  if (game.GetBool(F::GameScrollCenterCharacter)) CentreViewOn(m_scenes.FindCharacter(character));
 }
 
 void TSceneScroll::CentreViewOn(TGCharacter* character) {
-  TCorvantineGame* registry = m_control.GetGameRegistry();
+  TCorvantineGame* registry = m_registry.GetGameRegistry();
   if (registry == nullptr || character == nullptr) return;
-  TGScene* scene = m_control.GetCurrentScene();
+  TGScene* scene = m_scenes.GetCurrentScene();
   if (scene == nullptr || !character->GetLink(F::CharacterScene).Equals(scene->GetDataObject())) return;
   RSceneScroll* scroll = SceneScroll(scene);
   if (scroll == nullptr) return;
@@ -248,7 +252,7 @@ void TSceneScroll::SetScrollPosition(float x, float y) {
   m_scrollX = x;
   m_scrollY = y;
   m_scrollTarget = TPointF{x, y};
-  TGScene* scene = m_control.GetCurrentScene();
+  TGScene* scene = m_scenes.GetCurrentScene();
   if (scene == nullptr || scene->GetEntity() == kNoEntity) return;
   if (RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity())) {
     scroll->scrollX = x;

@@ -8,12 +8,19 @@
 #include "base/Geometry.h"
 #include "data/TCorObjRef.h"
 
-class TGameControl;
+class TFullScreenMovie;
 class TGCharacter;
+class TWorldRegistry;
+class TWorldScene;
+class TWorldState;
 
 class TSceneScroll {
  public:
-  explicit TSceneScroll(TGameControl& control) : m_control(control) {}
+  // The scroll of the game whose registry, scenes, state and full-screen
+  // movie these are (not owned: the owner keeps them while the scroll is
+  // used).
+  TSceneScroll(TWorldRegistry& registry, TWorldScene& scenes, TWorldState& state, const TFullScreenMovie& movie)
+      : m_registry(registry), m_scenes(scenes), m_state(state), m_movie(movie) {}
   TSceneScroll(const TSceneScroll&) = delete;
   TSceneScroll& operator=(const TSceneScroll&) = delete;
 
@@ -56,7 +63,10 @@ class TSceneScroll {
   const TPointF& GetScrollDirection() const { return m_scrollDirection; }
 
  private:
-  TGameControl& m_control;
+  TWorldRegistry& m_registry;
+  TWorldScene& m_scenes;
+  TWorldState& m_state;
+  const TFullScreenMovie& m_movie;
   float m_scrollSpeed = 0.0f;
   float m_scrollX = 0.0f;
   float m_scrollY = 0.0f;

@@ -1,5 +1,5 @@
-// The interfaces of the running game: those shown and their arrangement on
-// the screen.
+// The interfaces of the running game: those shown, their arrangement on
+// the screen and their drawing.
 #pragma once
 
 #include <vector>
@@ -20,6 +20,8 @@ class TWorldInterfaces {
   virtual void ArrangeInterfaces(bool visibilityChanged, TGInterface* changed) = 0;
   // The shown interfaces become those of the current character.
   virtual void RefreshShownInterfaces() = 0;
+  // Draws the shown interfaces, unless a menu scene hides them.
+  virtual void DrawInterfaces() = 0;
   // The first shown interface whose data object is the reference; null.
   virtual TGInterface* FindShownInterface(const TCorObjRef& interfaceRow) const = 0;
   // The shown text scroll panes in the order they were shown (not owned).

@@ -15,12 +15,16 @@ class TWorldScene {
   virtual TGScene* GetCurrentScene() const = 0;
   // The scene changes and transitions of the game.
   virtual TSceneControl* GetSceneControl() = 0;
+  // The scene painter; null until a game was initialised.
+  virtual TSceneControl* GetSceneControlView() const = 0;
   virtual const std::vector<TGCharacter*>& GetCharacters() const = 0;
   // Null for an empty reference and for an object that is no runtime
   // character.
   virtual TGCharacter* FindCharacter(const TCorObjRef& character) const = 0;
   // As FindCharacter, but the current character instead of null.
   virtual TGCharacter* FindCharacterOrCurrent(const TCorObjRef& character) const = 0;
+  // The runtime character the player controls; null without one.
+  virtual TGCharacter* GetCurrentCharacter() const = 0;
   // The data object of the current character (GameCurrentCharacter); empty
   // without one.
   virtual TCorObjRef GetCurrentCharacterObject() const = 0;

@@ -1,6 +1,6 @@
 // The state of the running game as a whole: its size, whether it is being
 // torn down or restored from a savegame, whether movies play, and the
-// requests to quit or to replace the game.
+// requests to quit (and whether one was made) or to replace the game.
 #pragma once
 
 #include "base/Geometry.h"
@@ -20,6 +20,8 @@ class TWorldState {
   virtual bool AreMoviesEnabled() const = 0;
   // The main loop ends after the frame.
   virtual void RequestQuit() = 0;
+  // Since RequestQuit.
+  virtual bool IsQuitRequested() const = 0;
   // Throws the running game away and loads the file (relative to the
   // current game's folder) in its place; start enters its first scene.
   virtual bool ReplaceGame(const WString& path, bool start) = 0;

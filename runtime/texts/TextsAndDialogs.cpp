@@ -15,7 +15,6 @@
 #include "data/schema/TCorvantineGame.h"
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
-#include "game/GameControl.h"
 #include "graphicslib/Matrix.h"
 #include "runtime/characters/TGCharacter.h"
 #include "runtime/texts/TDialogBox.h"
@@ -24,6 +23,9 @@
 #include "runtime/texts/TextsAndDialogs.h"
 #include "scene/TCursorControl.h"
 #include "scene/TGScene.h"
+#include "world/WorldDevices.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldScene.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -68,13 +70,14 @@ bool DeleteFirst(std::vector<TSText*>& texts, Match match) {
 
 }  // namespace
 
-TTextControl::TTextControl(TGameControl& control) : m_control(control), m_dialogBox(std::make_unique<TDialogBox>()) {}
+TTextControl::TTextControl(TWorldRegistry& registry, TWorldScene& scenes, TWorldDevices& devices)
+    : m_registry(registry), m_scenes(scenes), m_devices(devices), m_dialogBox(std::make_unique<TDialogBox>()) {}
 
 // The texts are gone by then: the game control's teardown clears them
 // while the registry and the characters still exist.
 TTextControl::~TTextControl() = default;
 
-TCorvantineGame* TTextControl::Registry() const { return m_control.GetGameRegistry(); }
+TCorvantineGame* TTextControl::Registry() const { return m_registry.GetGameRegistry(); }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Starting texts
@@ -117,7 +120,7 @@ void TTextControl::AddBackgroundText(const TCorObjRef& text, const TCorObjRef& o
   auto* shown = new THText(row, text, nullptr, owner, value, font, position,
                            TTextFlags::Background | FlagIf(sceneRelative, TTextFlags::ScreenSpace));
   m_ownerTexts.push_back(shown);
-  const uint32_t entity = m_control.FindEntityId(owner);
+  const uint32_t entity = m_registry.FindEntityId(owner);
   if (entity != kNoEntity) AttachTextToEntity(entity, shown);
 }
 
@@ -136,7 +139,7 @@ void TTextControl::RestoreTexts(const TCorObjRef& currentText) {
     shown->RestoreAfterLoad();
     if (ownerText) {
       m_ownerTexts.push_back(shown);
-      const uint32_t entity = m_control.FindEntityId(owner);
+      const uint32_t entity = m_registry.FindEntityId(owner);
       if (entity != kNoEntity) AttachTextToEntity(entity, shown);
     } else if (m_modalText == nullptr && row.Equals(currentText)) {
       m_modalText.reset(shown);
@@ -189,8 +192,8 @@ void TTextControl::DeleteObjectText(const TCorObjRef& owner) {
 
 void TTextControl::StartDialog(const TCorObjRef& dialog) {
   if (m_dialogBox->IsShown() || Registry() == nullptr) return;
-  TGCharacter* current = m_control.GetCurrentCharacter();
-  TCursorControl* cursors = m_control.GetCursorControl();
+  TGCharacter* current = m_scenes.GetCurrentCharacter();
+  TCursorControl* cursors = m_devices.GetCursorControl();
   if (current != nullptr && cursors != nullptr) cursors->SwitchCursor(current->GetLink(F::CharacterDialogCursor));
   const bool notify = true;
   Registry()->GetGameObjectRef().SetLink(F::GameDialog, dialog, notify);
@@ -204,7 +207,7 @@ void TTextControl::EndDialog() {
   const bool notify = true;
   game.ClearLink(F::GameDialog, notify);
   const TCorObjRef command = game.GetLink(F::GameActiveCommand);
-  TCursorControl* cursors = m_control.GetCursorControl();
+  TCursorControl* cursors = m_devices.GetCursorControl();
   if (!command.IsEmpty() && cursors != nullptr) cursors->SelectCursor(0, command);
 }
 
@@ -212,7 +215,7 @@ void TTextControl::EndDialog() {
 // [SECTION] Owner texts on scene objects and drawing
 
 void TTextControl::AttachObjectTexts() {
-  TGScene* scene = m_control.GetCurrentScene();
+  TGScene* scene = m_scenes.GetCurrentScene();
   if (scene == nullptr) return;
   for (TSText* text : m_ownerTexts) {
     const TCorObjRef owner = text->GetLink(F::TextOwner);
@@ -239,7 +242,7 @@ bool TTextControl::DrawTexts() {
   // Texts bound to an entity are drawn with it; the others go through the
   // scene's transform (its scroll), so speech stays beside its speaker.
   TMatrix3 transform;
-  if (TGScene* scene = m_control.GetCurrentScene()) {
+  if (TGScene* scene = m_scenes.GetCurrentScene()) {
     if (const RTransform* own = GetEntityRegistry().TryGet<RTransform>(scene->GetEntity())) transform = own->matrix;
   }
   const float alpha = 1.0f;

@@ -12,13 +12,17 @@
 
 class TCorvantineGame;
 class TDialogBox;
-class TGameControl;
 class TGCharacter;
 class TSText;
+class TWorldDevices;
+class TWorldRegistry;
+class TWorldScene;
 
 class TTextControl {
  public:
-  explicit TTextControl(TGameControl& control);
+  // The texts of the game whose registry, scenes and devices these are (not
+  // owned: the owner keeps them while the texts are used).
+  TTextControl(TWorldRegistry& registry, TWorldScene& scenes, TWorldDevices& devices);
   ~TTextControl();
   TTextControl(const TTextControl&) = delete;
   TTextControl& operator=(const TTextControl&) = delete;
@@ -91,7 +95,9 @@ class TTextControl {
  private:
   TCorvantineGame* Registry() const;
 
-  TGameControl& m_control;
+  TWorldRegistry& m_registry;
+  TWorldScene& m_scenes;
+  TWorldDevices& m_devices;
   std::unique_ptr<TSText> m_modalText;
   std::vector<TSText*> m_runningTexts;  // owned
   std::vector<TSText*> m_ownerTexts;    // owned

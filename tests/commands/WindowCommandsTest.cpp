@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "CommandTestSupport.h"
-#include "game/InputRouter.h"
 #include "graphicslib/GraphicsSubSystem.h"
 
 using namespace command_test;
@@ -94,7 +93,7 @@ TEST_F(WindowCommandsTest, SetCursorPosWithoutAResolutionDoesNothing) {
 }
 
 TEST_F(WindowCommandsTest, GetCursorPosIsTheGameControls) {
-  *gameControl.Input().GetCursorPosition() = TPoint(12, 34);
+  gameControl.SetCursorPosition(TPoint(12, 34));
   Resolution(1280, 720);
   Expect("setCursorPos({x=100, y=100}) p = getCursorPos() assert(p.x == 12 and p.y == 34, p.x .. ',' .. p.y)");
 }

@@ -99,7 +99,9 @@ TEST(GameControlLife, ItsWorldIsInstalledWhileItLives) {
   EXPECT_EQ(GetWorldRegistry()->GetGameRegistry(), control->GetGameRegistry());
   ASSERT_NE(GetWorldScene(), nullptr);
   EXPECT_EQ(GetWorldScene()->GetSceneControl(), control->GetSceneControl());
+  EXPECT_EQ(GetWorldScene()->GetSceneControlView(), nullptr) << "no game was initialised";
   EXPECT_EQ(GetWorldScene()->GetCurrentScene(), nullptr);
+  EXPECT_EQ(GetWorldScene()->GetCurrentCharacter(), nullptr);
   EXPECT_TRUE(GetWorldScene()->GetCharacters().empty());
   ASSERT_NE(GetWorldCommands(), nullptr);
   EXPECT_EQ(GetWorldCommands()->GetCommandState(), control->GetCommandState());
@@ -116,8 +118,10 @@ TEST(GameControlLife, ItsWorldIsInstalledWhileItLives) {
   EXPECT_FALSE(GetWorldState()->IsRestoringSavegame());
   control->SetMoviesEnabled(false);
   EXPECT_FALSE(GetWorldState()->AreMoviesEnabled());
+  EXPECT_FALSE(GetWorldState()->IsQuitRequested());
   GetWorldState()->RequestQuit();
   EXPECT_TRUE(control->IsQuitRequested());
+  EXPECT_TRUE(GetWorldState()->IsQuitRequested());
   EXPECT_NE(GetWorldSavegames(), nullptr);
 
   delete control;

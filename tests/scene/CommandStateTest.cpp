@@ -8,7 +8,6 @@
 #include "data/PolygonGeometry.h"
 #include "data/hooks/TextLanguageHooks.h"
 #include "data/schema/CharacterItems.h"
-#include "game/InputRouter.h"
 #include "lua/host/LuaRun.h"
 #include "runtime/characters/TGCharacter.h"
 #include "scene/CommandState.h"
@@ -502,7 +501,7 @@ TEST_F(TCommandStateTest, TheActionTextNamesCommandItemAndTarget) {
 
   ASSERT_TRUE(RunLuaString("function caption(p, t) return t .. '@' .. p.x end", "test"));
   state.actionTextHook = u"caption";
-  *control.Input().GetCursorPosition() = TPoint(12, 34);
+  control.SetCursorPosition(TPoint(12, 34));
   EXPECT_EQ(Text(state), u"look door@12");
   ASSERT_TRUE(RunLuaString("function caption() return {} end", "test"));
   EXPECT_EQ(Text(state), u"look door") << "a wrong result keeps the text";

@@ -4,6 +4,7 @@
 
 #include "data/TCorObjRef.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
 
 TRunningGame::TRunningGame() : m_control(std::make_unique<TGameControl>()) {}
 TRunningGame::~TRunningGame() = default;
@@ -16,6 +17,7 @@ void TRunningGame::SetGamePath(const WString& path) { m_control->SetGamePath(pat
 void TRunningGame::AdoptSoundManager(TSoundInterface* manager) { m_control->AdoptSoundManager(manager); }
 void TRunningGame::FinishAllWalks() { m_control->FinishAllWalks(); }
 void TRunningGame::Paint(bool present) { m_control->Paint(present); }
+void TRunningGame::SetCursorPosition(const TPoint& position) { *m_control->Input().GetCursorPosition() = position; }
 
 TCorvantineGame* TRunningGame::GetGameRegistry() const { return m_control->GetGameRegistry(); }
 TGScene* TRunningGame::GetCurrentScene() const { return m_control->GetCurrentScene(); }

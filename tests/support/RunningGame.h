@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/Geometry.h"
 #include "base/WString.h"
 
 class EComponent;
@@ -54,6 +55,8 @@ class TRunningGame {
   void FinishAllWalks();
   // One frame painted, shown or into the current target.
   void Paint(bool present);
+  // The cursor's game position, as the last mouse kind would leave it.
+  void SetCursorPosition(const TPoint& position);
 
   // ---- what it holds ---------------------------------------------------------
   TCorvantineGame* GetGameRegistry() const;

@@ -18,6 +18,7 @@ class TFakeState final : public TWorldState {
   bool IsRestoringSavegame() const override { return false; }
   bool AreMoviesEnabled() const override { return true; }
   void RequestQuit() override {}
+  bool IsQuitRequested() const override { return false; }
   bool ReplaceGame(const WString&, bool) override { return false; }
 
  private:

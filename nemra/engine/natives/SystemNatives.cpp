@@ -10,7 +10,6 @@
 #include "commands/WindowCommands.h"
 #include "data/hooks/ScriptRef.h"
 #include "data/schema/SchemaValues.h"
-#include "game/InputRouter.h"
 #include "nemra/ast/ScriptString.h"
 #include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/bindings/VectorValues.h"
@@ -20,6 +19,7 @@
 #include "runtime/texts/TextsAndDialogs.h"
 #include "scene/CommandState.h"
 #include "world/WorldCommands.h"
+#include "world/WorldPointer.h"
 #include "world/Serving.h"
 
 namespace {
@@ -41,8 +41,8 @@ void SystemRegisterActionPartHook(ScriptScalar<kTypeActionCommand> command, Scri
 }
 
 void* SystemGetCursorPos(ScriptResult<kTypePoint> result) {
-  TInputRouter* input = Served(TServed::Scripts, GetInputRouter);
-  const TPoint position = input ? *input->GetCursorPosition() : TPoint();
+  TWorldPointer* pointer = Served(TServed::Scripts, GetWorldPointer);
+  const TPoint position = pointer ? pointer->GetCursorGamePosition() : TPoint();
   StoreValue(result, NrPoint{position.x, position.y});
   return result;
 }

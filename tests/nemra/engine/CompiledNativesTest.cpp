@@ -6,7 +6,6 @@
 
 #include "EngineNativesFixture.h"
 #include "data/schema/SchemaIds.h"
-#include "game/InputRouter.h"
 #include "media/fonts/TextSettings.h"
 #include "nemra/engine/EngineApi.h"
 #include "nemra/runtime/RuntimeCompile.h"
@@ -51,7 +50,7 @@ TEST_F(TCompiledNativesTest, FontSettingsRoundTrip) {
 }
 
 TEST_F(TCompiledNativesTest, CursorAndMessages) {
-  *control->Input().GetCursorPosition() = TPoint(7, 9);
+  control->SetCursorPosition(TPoint(7, 9));
   EXPECT_EQ(Snippet("point p = System.CursorPos; return p.x * 1000 + p.y;"), 7009) << log.Text();
   EXPECT_EQ(Snippet("Editor.Message(\"Door\", \"locked\"); Editor.Translation(1, \"a\", \"b\"); return 1;"), 1);
   EXPECT_TRUE(LoggedLine("Door: locked")) << log.Text();

@@ -8,7 +8,6 @@
 
 #include "EngineNativesFixture.h"
 #include "base/Easing.h"
-#include "game/InputRouter.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "media/fonts/TextSettings.h"
 #include "nemra/ast/Definitions.h"
@@ -331,7 +330,7 @@ TEST_F(TCursorNativesTest, AGameWithoutAResolutionMovesNothing) {
 }
 
 TEST_F(TCursorNativesTest, ReadsGiveTheLastGamePosition) {
-  *control->Input().GetCursorPosition() = TPoint(7, 9);
+  control->SetCursorPosition(TPoint(7, 9));
   NrPoint read{-1, -1};
   SystemGetCursorPos(&read);
   EXPECT_EQ(read.x, 7);
