@@ -89,7 +89,8 @@ ClassDef* ListValueClass(std::string_view name, bool cleanUp) {
 void AddAssignments(ClassDef* cls, const TypeDesc& element, uint64_t subAssign) {
   const TypeDesc self = SelfType(cls->nameId);
   AddNativeFunction(cls, "AddAssign", Address(&HandlerListAddAssign), VoidType(), {self, element}, true);
-  AddNativeFunction(cls, "SubAssign", subAssign, VoidType(), {self, element}, true);
+  // A removed function goes, and with it what it kept (destructors run).
+  MarkRunsScriptCode(AddNativeFunction(cls, "SubAssign", subAssign, VoidType(), {self, element}, true));
 }
 
 struct TBehaviourClass {

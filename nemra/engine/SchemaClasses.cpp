@@ -324,8 +324,9 @@ void RegisterCorObjClass() {
   AddNativeFunction(cls, "To", Address(&CorObjToFloat), none, {self, field, floatType, floatType, ease}, true);
   const TypeDesc listener = TypeOfCode(kTypeCorvantineListener);
   AddNativeFunction(cls, "AddListener", Address(&CorObjAddListener), none, {self, listener}, true);
-  AddNativeFunction(cls, "RemoveListener", Address(&CorObjRemoveListener), none,
-                    {self, listener}, true);
+  // A removed listener may go (its destructor runs).
+  MarkRunsScriptCode(
+      AddNativeFunction(cls, "RemoveListener", Address(&CorObjRemoveListener), none, {self, listener}, true));
   // New and removed objects change their owners' fields (the listeners
   // run); a removed object's behaviours go.
   MarkRunsScriptCode(AddNativeFunction(cls, "Duplicate", Address(&CorObjDuplicate), self, {self, stringType}, true));

@@ -71,6 +71,8 @@ TEST_F(ScriptCodeNatives, TheCallsThatRunScriptCodeAreMarked) {
       {"CorObj", "Remove", 0, true},
       {"CharacterList", "Add", 0, true},
       // Script objects kept by the engine and released.
+      {"EventHandler", "SubAssign", 0, true},
+      {"CorObj", "RemoveListener", 0, true},
       {"Graphics", "RemoveDrawFunc", 0, true},
       {"Graphics", "RemoveDrawFunc", 1, true},
       {"b2World", "SetContactFilter", 0, true},
@@ -83,6 +85,8 @@ TEST_F(ScriptCodeNatives, TheCallsThatRunScriptCodeAreMarked) {
       {"Movie", "Draw", 0, false},
       {"CorObj", "Eq", 0, false},
       {"CharacterList", "Len", 0, false},
+      {"EventHandler", "AddAssign", 0, false},
+      {"CorObj", "AddListener", 0, false},
       {"Math", "Max", 0, false},
   };
   for (const TMethodCase& c : methods) {
