@@ -188,18 +188,18 @@ function(corv_library name)
   target_include_directories(${name} PUBLIC ${stage})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 
-  # One layer of several libraries (game, scene, runtime, commands): each
-  # sees and links the others (mutually dependent static libraries). Calls
-  # may go round the layer more than once (a game-control call into a
-  # runtime object that asks the scene systems, which reach the game control
-  # again), so the linker is given the cycle three times.
+  # One layer of several libraries (scene and runtime): each sees and links
+  # the others (mutually dependent static libraries). Calls may go round the
+  # layer more than once (a scene call into a runtime object that asks the
+  # scene systems, which reach a runtime object again), so the linker is
+  # given the cycle three times.
   set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
   get_property(members GLOBAL PROPERTY CORV_LAYER_MEMBERS_${CORV_LAYER_${name}})
   foreach(member IN LISTS members)
     target_link_libraries(${name} PUBLIC ${member})
     target_link_libraries(${member} PUBLIC ${name})
-    # A member pulled in late (game starting the entity callbacks of scene)
-    # needs the others again after it: the cycle is repeated on link lines.
+    # A member pulled in late (a scene system a runtime object starts) needs
+    # the others again after it: the cycle is repeated on link lines.
     set_property(TARGET ${name} ${member} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
   endforeach()
   set_property(GLOBAL APPEND PROPERTY CORV_LAYER_MEMBERS_${CORV_LAYER_${name}} ${name})

@@ -11,6 +11,7 @@
 // [SECTION] Movies
 // [SECTION] Characters and interfaces
 // [SECTION] Key actions
+// [SECTION] Savegames
 
 #include "game/GameControl.h"
 
@@ -20,8 +21,10 @@
 #include "runtime/PluginActionParts.h"
 #include "runtime/ScriptHandlers.h"
 #include "runtime/Tweens.h"
+#include "runtime/characters/CharacterSwitch.h"
 #include "runtime/texts/TextsAndDialogs.h"
 #include "scene/SceneScroll.h"
+#include "scene/savegames/SavegameControl.h"
 
 #include <algorithm>
 #include <utility>
@@ -133,6 +136,11 @@ TGameControl::TGameControl()
   // (which go first).
   m_scroll = std::make_unique<TSceneScroll>(*m_world, *m_world, *m_world, *m_fullScreenMovie);
   m_handlerLists = std::make_unique<TScriptHandlerLists>(*m_world, *m_tweens);
+  m_characterSwitch = std::make_unique<TCharacterSwitch>(
+      TCharacterSwitch::TWorld{*m_world, *m_world, *m_world, *m_world, *m_input, *m_scroll});
+  m_savegames = std::make_unique<TSavegameControl>(TSavegameControl::TWorld{
+      *m_world, *m_world, *m_world, *m_world, *m_world, *m_input, *m_characterSwitch, *m_scroll, *m_texts,
+      *m_handlerLists});
   TEntityRegistry& registry = GetEntityRegistry();
   m_entity = registry.CreateEntity();
   // The game's behaviours get their fixed update through the game control's
@@ -164,6 +172,7 @@ TGameControl::TGameControl()
 
   g_gameControl = this;
   m_world->Install();
+  InstallWorldSavegames(m_savegames.get());
   InstallGameControlServices(this);
   // The Lua API's system services answer from this control while it lives.
   m_previousScriptServing = StartServing(TServed::Scripts, this);
@@ -211,6 +220,7 @@ TGameControl::~TGameControl() {
 TGameControl::TPublication::~TPublication() {
   GetEntityRegistry().DestroyEntity(control->m_entity);
   control->m_world->Uninstall();
+  UninstallWorldSavegames(control->m_savegames.get());
   if (g_gameControl == control) {
     g_gameControl = nullptr;
     InstallGameControlServices(nullptr);
@@ -253,7 +263,7 @@ void TGameControl::ClearGameRuntime() {
   ClearRunningAnimations();
   ClearRunningActions();
 
-  m_currentCharacter = nullptr;
+  m_characterSwitch->SetCurrent(nullptr);
   m_scroll->SetScrollCharacter(nullptr);
   m_sceneControl.ForgetCharacters();
   // In list order, each while the list still names it.
@@ -393,6 +403,14 @@ void TGameControl::ResumeObjectMovies() {
 // [SECTION] Characters and interfaces
 // ---------------------------------------------------------------------------
 
+TGCharacter* TGameControl::GetCurrentCharacter() const {
+  return m_characterSwitch != nullptr ? m_characterSwitch->GetCurrent() : nullptr;
+}
+
+void TGameControl::SetCurrentCharacter(const TCorObjRef& character, bool fade, const TCorObjRef& scene) {
+  m_characterSwitch->Switch(character, fade, scene);
+}
+
 TGCharacter* TGameControl::FindCharacter(const TCorObjRef& character) const {
   if (character.IsEmpty()) return nullptr;
   const int* index = m_characterIndex.Find(character.GetKey().objectId);
@@ -405,7 +423,7 @@ TGCharacter* TGameControl::FindCharacter(const TCorObjRef& character) const {
 
 TGCharacter* TGameControl::FindCharacterOrCurrent(const TCorObjRef& character) const {
   TGCharacter* found = FindCharacter(character);
-  return found != nullptr ? found : m_currentCharacter;
+  return found != nullptr ? found : GetCurrentCharacter();
 }
 
 std::vector<TGInterface*> TGameControl::GetInterfaceObjects() const {
@@ -454,7 +472,8 @@ bool TGameControl::AreInterfacesHidden() const {
 
 void TGameControl::RefreshShownInterfaces() {
   static const std::vector<TGInterface*> kNone;
-  const std::vector<TGInterface*>& own = m_currentCharacter ? m_currentCharacter->GetInterfaces() : kNone;
+  TGCharacter* current = GetCurrentCharacter();
+  const std::vector<TGInterface*>& own = current != nullptr ? current->GetInterfaces() : kNone;
   for (TGInterface* shown : m_shownInterfaces) {
     if (std::find(own.begin(), own.end(), shown) == own.end()) shown->DeactivateAll();
   }
@@ -469,21 +488,6 @@ void TGameControl::RefreshShownInterfaces() {
 
 void TGameControl::RefreshCharacterInterfaces() {
   for (TGCharacter* character : m_characters) character->CollectInterfaces();
-}
-
-void TGameControl::ApplyCharacterCommand() {
-  if (m_currentCharacter == nullptr) return;
-  for (TGInterface* interfaceObject : m_currentCharacter->GetInterfaces()) {
-    const TCorObjRef command = interfaceObject->GetLink(F::InterfaceActiveCommand);
-    if (command.IsEmpty()) continue;
-    const bool notify = true;
-    if (m_currentCharacter->GetLink(F::CharacterActiveCommand).Equals(command)) {
-      m_gameRegistry->GetGameObjectRef().SetLink(F::GameActiveCommand, command, notify);
-    } else {
-      m_currentCharacter->SetLink(F::CharacterActiveCommand, command, notify);
-    }
-    return;
-  }
 }
 
 void TGameControl::UpdateGameSize() {
@@ -551,3 +555,13 @@ void TGameControl::TriggerKeyAction(int keyCode, TKeyKind eventKind) {
     return;
   }
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Savegames
+
+bool TGameControl::IsRestoringSavegame() const { return m_savegames != nullptr && m_savegames->IsRestoring(); }
+bool TGameControl::LoadSavegame(TMSavegame& savegame) { return m_savegames->LoadSavegame(savegame); }
+bool TGameControl::LoadSavegameNumber(int n) { return m_savegames->LoadSavegameNumber(n); }
+void TGameControl::SaveSavegameNumber(int n) { m_savegames->SaveSavegameNumber(n); }
+void TGameControl::DeleteSavegameSlot(int n) { m_savegames->DeleteSavegameSlot(n); }
+bool TGameControl::SavegameExists(int n) { return m_savegames->SavegameExists(n); }

@@ -12,9 +12,11 @@
 //   TInputRouter         game/InputRouter.h       mouse, keys, controllers, hover
 //   TSceneScroll         scene/SceneScroll.h       the scroll motion
 //   TFullScreenMovie     runtime/FullScreenMovies.h  the full-screen movie
+//   TCharacterSwitch     runtime/characters/CharacterSwitch.h  the current character
+//   TSavegameControl     scene/savegames/SavegameControl.h  loading and writing savegames
 //
-// Characters, interfaces, key actions, behaviours and plug-ins, the game
-// file and data, and savegames are the control's own.
+// Characters, interfaces, key actions, behaviours and plug-ins, and the game
+// file and data are the control's own.
 //
 // Its four bases give it four entry points: it owns an entity, answers
 // signal messages, is the paint control that a load reports its progress
@@ -22,10 +24,10 @@
 //
 // [SECTION] Key actions, interface placement, signal codes
 // [SECTION] TGameControl: life, signals, what it owns (GameControl.cpp)
-// [SECTION] Characters and interfaces (GameControl.cpp, InterfacesAndCharacter.cpp)
+// [SECTION] Characters and interfaces (GameControl.cpp, InterfaceArrangement.cpp)
 // [SECTION] Game file and game data (GameFile.cpp)
 // [SECTION] Game initialisation (GameInit.cpp)
-// [SECTION] Savegames (Savegames.cpp)
+// [SECTION] Savegames (GameControl.cpp: the savegame control's forwarders)
 // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
 // [SECTION] The frame: update and painting (FrameUpdate.cpp, FramePaint.cpp)
 #pragma once
@@ -50,6 +52,7 @@
 #include "scene/CommandState.h"
 #include "scene/TSceneControl.h"
 
+class TCharacterSwitch;
 class TCorvantineGame;
 class TCursorControl;
 class TextScrollPane;
@@ -64,6 +67,7 @@ class THInterface;
 class TLoadingControl;
 struct TLoadingScreenInfo;
 class TMSavegame;
+class TSavegameControl;
 class TSceneActionAreas;
 class TSoundInterface;
 class TTweenScheduler;
@@ -250,15 +254,16 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // While the game control is being destroyed.
   bool IsTearingDown() const { return m_tearingDown; }
   // While a savegame is read over the game and the runtime rebuilt from it
-  // (LoadSavegameNumber, until RestoreAfterLoad has taken the handlers).
-  bool IsRestoringSavegame() const { return m_restoringSavegame; }
+  // (LoadSavegameNumber, until the restore after the load has taken the
+  // handlers).
+  bool IsRestoringSavegame() const;
 
   // [SECTION] Characters and interfaces
   const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
   // Appends a runtime character, owned from then on (BuildCharacters makes
   // the game's).
   void AddCharacter(TGCharacter* character);
-  TGCharacter* GetCurrentCharacter() const { return m_currentCharacter; }
+  TGCharacter* GetCurrentCharacter() const;
   // Null for an empty reference and for an object that is no runtime
   // character.
   TGCharacter* FindCharacter(const TCorObjRef& character) const;
@@ -268,7 +273,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
     return FindCharacterOrCurrent(character);
   }
   // Makes the character current and shows the scene (its CharacterScene
-  // when the scene reference is empty).
+  // when the scene reference is empty): the character switch's.
   void SetCurrentCharacter(const TCorObjRef& character, bool fade, const TCorObjRef& scene);
   // Every walking character arrives at once.
   void FinishAllWalks();
@@ -295,10 +300,6 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void ArrangeInterfaces(bool visibilityChanged, TGInterface* changed);
   // GameHideInterfaces, or GameAutoHideInterfacesInMenu in a menu scene.
   bool AreInterfacesHidden() const;
-  // The first interface of the current character with an active command
-  // decides: the same command as the character's becomes the game's, another
-  // becomes the character's.
-  void ApplyCharacterCommand();
   // gameSize := GameWindowResolution (the window's size while the aspect
   // ratio is unlocked), and the paint area follows.
   void UpdateGameSize();
@@ -350,28 +351,15 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void EnterCurrentScene();
   void ResetCommandState();
 
-  // [SECTION] Savegames (Savegames.cpp)
+  // [SECTION] Savegames: the savegame control's (scene/savegames/SavegameControl.h)
   // Loads savegame or bookmark data over the game.
   bool LoadSavegame(TMSavegame& savegame);
   // n >= 0: a bookmark number; -1 the selected slot of the menu scene;
   // SavegameExists also takes -2 (the slot under the cursor) and -3 (any).
   bool LoadSavegameNumber(int n);
   void SaveSavegameNumber(int n);
-  // Writes the runtime state into the game data and the game data into the
-  // savegame's file.
-  void SaveSavegame(TMSavegame& savegame);
-  // The runtime rebuilt from loaded savegame data: texts cleared, the
-  // current character, dialog, running actions, saved object, shown
-  // interfaces and handlers taken from it, its scene entered again at its
-  // scroll position.
-  void RestoreAfterLoad();
   void DeleteSavegameSlot(int n);
   bool SavegameExists(int n);
-  // Writes what runs into the game data before a savegame is written: the
-  // savegame's name, scene and scroll, the dialog, the texts' times, the
-  // running actions and animations, the characters' positions, the
-  // handler lists and the Lua save functions' values.
-  void StoreRuntimeState();
 
   // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
   // "controller.lua", the plug-ins, the Lua definition scripts, the Nemra
@@ -436,6 +424,11 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   //   references, the character index, and the registry last.
 
   // ---- group 1: go after the publication ends --------------------------------
+  // Made in the construction's body once the services they work on exist,
+  // and gone last: whatever goes before them may still ask for the current
+  // character or the restore flag.
+  std::unique_ptr<TCharacterSwitch> m_characterSwitch;
+  std::unique_ptr<TSavegameControl> m_savegames;
   std::vector<TextScrollPane*> m_textScrollPanes;  // not owned
   std::vector<TScriptRef> m_gameBehaviours;
   TCorvantineGame* m_gameRegistry = nullptr;  // in use: the own one or an outside one
@@ -463,7 +456,6 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TSceneControl m_sceneControl;
   // The game that served the scripts before this one (world/Serving.h).
   const void* m_previousScriptServing = nullptr;
-  TGCharacter* m_currentCharacter = nullptr;
   // The characters, owned in m_ownedCharacters; m_characters lists the same
   // in the same order for GetCharacters.
   std::vector<std::unique_ptr<TGCharacter>> m_ownedCharacters;
@@ -476,7 +468,6 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   std::vector<TScriptRef> m_scriptPlugins;
   WString m_gamePath;
   bool m_tearingDown = false;
-  bool m_restoringSavegame = false;
   bool m_listening = false;
   EComponent* m_objectUnderSetup = nullptr;
   int m_lastTextureCount = 0;  // the sprite cache's count at the last trim

@@ -13,6 +13,7 @@
 #include "game/InputRouter.h"
 #include "media/fonts/TFontManager.h"
 #include "runtime/TGInterface.h"
+#include "runtime/characters/CharacterSwitch.h"
 #include "runtime/characters/TGCharacter.h"
 #include "runtime/texts/TDialogBox.h"
 #include "runtime/texts/TSText.h"
@@ -44,7 +45,7 @@ bool TGameControl::InitGame() {
   game.SetInt(F::GameScrollDirectionVertical, 0, kSetQuiet);
 
   m_sceneControlView = &m_sceneControl;
-  m_currentCharacter = nullptr;
+  m_characterSwitch->SetCurrent(nullptr);
   m_input->ResetHover();
   m_actionAreas->Build(*m_gameRegistry);
 
@@ -53,7 +54,7 @@ bool TGameControl::InitGame() {
   CreateInterfaces();
   RefreshCharacterInterfaces();
   RefreshShownInterfaces();
-  ApplyCharacterCommand();
+  m_characterSwitch->ApplyCharacterCommand();
   LOG_INF(u"Interfaces loaded. Needed time: %ld ms", stopwatch.ElapsedMs());
   stopwatch.Restart();
 
@@ -103,13 +104,13 @@ bool TGameControl::BuildCharacters() {
   const bool notify = true;
   for (TGCharacter* character : m_characters) {
     if (first.IsEmpty() || !character->Equals(first)) continue;
-    m_currentCharacter = character;
+    m_characterSwitch->SetCurrent(character);
     m_scroll->SetScrollCharacter(character);
     game.SetLink(F::GameCurrentCharacter, *character, notify);
     game.SetLink(F::GameScrollCharacter, *character, notify);
     game.SetLink(F::GameActiveCommand, character->GetLink(F::CharacterActiveCommand), notify);
   }
-  if (m_currentCharacter == nullptr) {
+  if (GetCurrentCharacter() == nullptr) {
     LOG_ERR(u"An active character must be defined for a valid game.");
     return false;
   }

@@ -11,7 +11,6 @@ void TGameWorld::Install() {
   InstallWorldDevices(this);
   InstallWorldInterfaces(this);
   InstallWorldState(this);
-  InstallWorldSavegames(this);
 }
 
 void TGameWorld::Uninstall() {
@@ -21,7 +20,6 @@ void TGameWorld::Uninstall() {
   UninstallWorldDevices(this);
   UninstallWorldInterfaces(this);
   UninstallWorldState(this);
-  UninstallWorldSavegames(this);
 }
 
 TCorvantineGame* TGameWorld::GetGameRegistry() const { return m_control.GetGameRegistry(); }
@@ -75,10 +73,5 @@ bool TGameWorld::AreMoviesEnabled() const { return m_control.AreMoviesEnabled();
 void TGameWorld::RequestQuit() { m_control.RequestQuit(); }
 bool TGameWorld::IsQuitRequested() const { return m_control.IsQuitRequested(); }
 bool TGameWorld::ReplaceGame(const WString& path, bool start) { return m_control.ReplaceGame(path, start); }
+const WString& TGameWorld::GetGamePath() const { return m_control.GetGamePath(); }
 
-bool TGameWorld::LoadSavegame(TMSavegame& savegame) { return m_control.LoadSavegame(savegame); }
-void TGameWorld::SaveSavegame(TMSavegame& savegame) { m_control.SaveSavegame(savegame); }
-bool TGameWorld::LoadSavegameNumber(int n) { return m_control.LoadSavegameNumber(n); }
-void TGameWorld::SaveSavegameNumber(int n) { m_control.SaveSavegameNumber(n); }
-void TGameWorld::DeleteSavegameSlot(int n) { m_control.DeleteSavegameSlot(n); }
-bool TGameWorld::SavegameExists(int n) { return m_control.SavegameExists(n); }

@@ -1,14 +1,14 @@
 // TGameWorld: the game control's side of the world interfaces. It answers
 // each interface from the game control and installs them all for as long
 // as the game control is published (g_gameControl); the serving games of
-// the script bindings are started and stopped by the game control itself.
+// the script bindings are started and stopped by the game control itself,
+// which also installs its savegame control as the world's savegames.
 #pragma once
 
 #include "world/WorldCommands.h"
 #include "world/WorldDevices.h"
 #include "world/WorldInterfaces.h"
 #include "world/WorldRegistry.h"
-#include "world/WorldSavegames.h"
 #include "world/WorldScene.h"
 #include "world/WorldState.h"
 
@@ -19,8 +19,7 @@ class TGameWorld final : public TWorldRegistry,
                          public TWorldCommands,
                          public TWorldDevices,
                          public TWorldInterfaces,
-                         public TWorldState,
-                         public TWorldSavegames {
+                         public TWorldState {
  public:
   explicit TGameWorld(TGameControl& control) : m_control(control) {}
   TGameWorld(const TGameWorld&) = delete;
@@ -73,13 +72,7 @@ class TGameWorld final : public TWorldRegistry,
   void RequestQuit() override;
   bool IsQuitRequested() const override;
   bool ReplaceGame(const WString& path, bool start) override;
-  // TWorldSavegames
-  bool LoadSavegame(TMSavegame& savegame) override;
-  void SaveSavegame(TMSavegame& savegame) override;
-  bool LoadSavegameNumber(int n) override;
-  void SaveSavegameNumber(int n) override;
-  void DeleteSavegameSlot(int n) override;
-  bool SavegameExists(int n) override;
+  const WString& GetGamePath() const override;
 
  private:
   TGameControl& m_control;

@@ -17,9 +17,9 @@
 #include "data/schema/ActionOperations.h"
 #include "data/schema/TCorvantineGame.h"
 
-#include "lua/api/ActionPartHookMap.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
+#include "runtime/ActionPartHookMap.h"
 #include "runtime/ActionPartRun.h"
 #include "runtime/PluginActionParts.h"
 #include "runtime/RunningActions.h"

@@ -10,10 +10,10 @@
 #include "base/Clock.h"
 #include "base/NumberCast.h"
 #include "data/schema/SchemaIds.h"
-#include "lua/api/LightmapCallback.h"
 #include "lua/host/LuaHookCalls.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/LuaReports.h"
+#include "scene/LightmapCallback.h"
 #include "scene/TGScene.h"
 #include "world/WorldState.h"
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every #include follows the order of libraries in tools/layers.txt.
 
-    tools/check-includes.py [--list]
+    tools/check-includes.py [--list] [--units]
 
 A library's code includes only the library itself, the libraries of the
 layers below it and the other libraries of its own layer. A test binary
@@ -13,7 +13,11 @@ headers that no compiled file includes, and names the rule when it fails.
 It also refuses headers of two libraries that include each other, directly
 or round a loop of headers: the libraries of one layer may call each other,
 but each header's contract stays readable without the other library's.
---list prints the order and exits.
+--list prints the order and exits. --units also reports the include cycles
+of units (a unit is a .cpp with its header: one path without its suffix)
+that pass through more than one library; these may exist only inside one
+line of the order, where the libraries call each other, since a cycle
+across lines needs a wrong-way include.
 """
 import os
 import re
@@ -139,8 +143,9 @@ def resolve(path, relative, spelling, quoted, is_test):
 
 
 def header_cycles(headers, order):
-    """The loops of header includes that pass through more than one library,
-    each as a sorted list of paths (Tarjan's strongly connected components)."""
+    """The loops of includes (headers, or units) that pass through more than
+    one library, each as a sorted list of paths (Tarjan's strongly connected
+    components)."""
     index, low, stack, on_stack, loops = {}, {}, [], set(), []
 
     def visit(start):
@@ -193,8 +198,10 @@ def main(argv):
     binaries = read_test_binaries(order)
     folders = {folder.split("/")[0] for _, folder, _ in libraries}
     problems = []
-    # Header -> the headers of libraries it includes, for the loop check.
+    # Header -> the headers of libraries it includes, for the loop check;
+    # unit -> the units of libraries its files include, for --units.
     headers = {}
+    units = {}
     checked = 0
     unknown = set()
     for path, relative in source_files(ROOT):
@@ -214,9 +221,12 @@ def main(argv):
             target = resolve(path, relative, spelling, m.group(1) == '"', is_test)
             if target is None:
                 continue
-            if not is_test and relative.suffix in (".h", ".hpp", ".inl") and target.suffix in (".h", ".hpp", ".inl") \
-                    and order.library_of(target) is not None:
-                headers.setdefault(relative.as_posix(), set()).add(target.as_posix())
+            if not is_test and order.library_of(target) is not None:
+                if relative.suffix in (".h", ".hpp", ".inl") and target.suffix in (".h", ".hpp", ".inl"):
+                    headers.setdefault(relative.as_posix(), set()).add(target.as_posix())
+                unit = relative.with_suffix("").as_posix()
+                if target.with_suffix("").as_posix() != unit:
+                    units.setdefault(unit, set()).add(target.with_suffix("").as_posix())
             if target.parts[0] == "tests":
                 if not is_test:
                     problems.append("%s:%d: %s includes \"%s\", a test file" % (relative, number, user, spelling))
@@ -241,6 +251,12 @@ def main(argv):
             ", ".join(loop), " and ".join(sorted({order.library_of(Path(m)) for m in loop}))))
     for top in sorted(unknown):
         problems.append("%s/: holds sources but is no library of %s" % (top, LAYERS_FILE.relative_to(ROOT)))
+    if "--units" in argv:
+        cycles = header_cycles(units, order)
+        for cycle in sorted(cycles, key=len, reverse=True):
+            print("%d units of %s: %s" % (len(cycle), " and ".join(sorted({order.library_of(Path(m)) for m in cycle})),
+                                           " ".join(cycle)))
+        print("check-includes: %d include cycles of units across libraries" % len(cycles))
     if problems:
         sys.stderr.write("\n".join(problems) + "\n")
         sys.stderr.write("check-includes: %d wrong-way includes or header loops; the order is %s\n" % (

@@ -25,6 +25,8 @@ class TWorldState {
   // Throws the running game away and loads the file (relative to the
   // current game's folder) in its place; start enters its first scene.
   virtual bool ReplaceGame(const WString& path, bool start) = 0;
+  // The running game's file (empty for a game that was not read from one).
+  virtual const WString& GetGamePath() const = 0;
 
  protected:
   ~TWorldState() = default;

@@ -4,14 +4,14 @@
 
 #include <lua.hpp>
 
-#include "lua/api/LightmapCallback.h"
 #include "lua/api/LuaDrawFunctions.h"
 #include "lua/api/LuaDrawables.h"
 #include "lua/api/LuaGraphicsFunctions.h"
 #include "lua/api/LuaRenderHooks.h"
 #include "lua/api/LuaSystemTables.h"
-#include "lua/api/SceneMatrix.h"
 #include "media/fonts/TextSettings.h"
+#include "scene/LightmapCallback.h"
+#include "scene/SceneMatrix.h"
 
 namespace {
 

@@ -17,17 +17,17 @@
 #include "data/TCorObjRef.h"
 #include "graphicslib/Matrix.h"
 #include "graphicslib/Shader.h"
-#include "lua/api/LightmapCallback.h"
 #include "lua/api/LuaDrawables.h"
 #include "lua/api/LuaGraphicsFunctions.h"
 #include "lua/api/LuaRenderHooks.h"
-#include "lua/api/SceneMatrix.h"
 #include "lua/host/TArgValue.h"
 #include "lua/objects/LuaGraphicsArgs.h"
 #include "lua/objects/LuaObject.h"
 #include "media/fonts/TFontManager.h"
 #include "media/fonts/TextSettings.h"
 #include "render/TRenderer.h"
+#include "scene/LightmapCallback.h"
+#include "scene/SceneMatrix.h"
 
 // ---------------------------------------------------------------------------
 // [SECTION] Script shaders

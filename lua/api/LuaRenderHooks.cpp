@@ -1,11 +1,10 @@
-// The shader hooks on the engine's Lua state, and the renderer's hook that
-// leads to them.
+// The shader draw hook on the engine's Lua state, and the renderer's hook
+// that leads to it.
 #include "lua/api/LuaRenderHooks.h"
 
 #include <lua.hpp>
 
 #include "base/Log.h"
-#include "data/TCorObjRef.h"
 #include "data/hooks/LuaState.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/LuaReports.h"
@@ -38,14 +37,6 @@ void PushGlobalRaw(lua_State* L, const char* name) {
 }
 
 }  // namespace
-
-void ShaderCallback(TShader* shader, const TCorObjRef& object) {
-  if (shader == nullptr || !shader->IsValid() || shader->m_useCallback.empty()) return;
-  TArgValue argument;
-  argument.SetObjectRef(object);
-  SetCurrentHookName("ShaderCallback");
-  CallLuaHook(shader->m_useCallback.c_str(), {&argument}, {});
-}
 
 void ShaderDrawCallback(const char* name, const float* values, int width, int height, TTexture* texture) {
   lua_State* L = GetLuaState();

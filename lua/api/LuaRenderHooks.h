@@ -1,16 +1,10 @@
-// The two script hooks that drawing runs: a shader's object callback, which
-// the scene's object painter calls before it draws a scene object with that
-// shader, and its draw callback, which the renderer calls in place of
-// drawing a textured quad with it. Main thread, under the render lock.
+// The script hook the renderer runs: a shader's draw callback, which the
+// renderer calls in place of drawing a textured quad with it (the object
+// callback the scene's painter runs is scene/ShaderCallback.h). Main
+// thread, under the render lock.
 #pragma once
 
-class TCorObjRef;
-class TShader;
 class TTexture;
-
-// Calls the shader's object callback (a global Lua function, m_useCallback)
-// with the object, when the shader is valid and the name is not empty.
-void ShaderCallback(TShader* shader, const TCorObjRef& object);
 
 // Calls the global function `name` with one table (the same table on every
 // call, created on the first) holding the draw's sixteen floats under keys

@@ -34,7 +34,6 @@
 #include "files/MemoryFile.h"
 
 #include "graphicslib/GraphicsSubSystem.h"
-#include "lua/api/ActionPartHookMap.h"
 #include "lua/api/LuaStoreTables.h"
 #include "lua/api/LuaSystemTables.h"
 #include "lua/api/SystemFlags.h"
@@ -44,6 +43,7 @@
 #include "lua/objects/LuaObject.h"
 #include "render/TRenderer.h"
 #include "render/TexturePages.h"
+#include "runtime/ActionPartHookMap.h"
 #include "runtime/ActionParts.h"
 #include "runtime/FullScreenMovies.h"
 #include "runtime/RunningActions.h"

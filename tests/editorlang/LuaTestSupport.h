@@ -21,10 +21,10 @@
 #include "editorlang/lua/LuaNameResolution.h"
 #include "editorlang/lua/LuaParser.h"
 #include "editorlang/lua/LuaScopeTree.h"
-#include "game/TestGame.h"
 #include "lua/host/LuaEnvironment.h"
 #include "nemra/ast/TTokenStream.h"
 #include "support/AntlrErrorRecorder.h"
+#include "support/TestGame.h"
 #include "ui/TextTestSupport.h"
 #include "ui/text/ScriptEditor.h"
 

@@ -11,8 +11,8 @@
 
 #include "EditorTestSupport.h"
 #include "editorlang/nemra/NemraLangInterface.h"
-#include "game/TestGame.h"
 #include "nemra/support/TestEngineApi.h"
+#include "support/TestGame.h"
 #include "ui/TextTestSupport.h"
 #include "ui/text/ScriptEditor.h"
 

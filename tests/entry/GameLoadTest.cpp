@@ -29,11 +29,11 @@
 #include "platforms/fakes/FakeStoreLibrary.h"
 #include "render/TRenderer.h"
 #include "data/hooks/LuaState.h"
-#include "game/TestGame.h"
 #include "support/FileHelpers.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
+#include "support/TestGame.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;

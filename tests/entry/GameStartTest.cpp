@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "PlayerProcess.h"
-#include "game/TestGame.h"
 #include "support/SavegameFile.h"
+#include "support/TestGame.h"
 #include "support/VirtualDisplay.h"
 
 namespace {

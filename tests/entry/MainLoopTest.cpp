@@ -16,7 +16,6 @@
 #include "game/GameControl.h"
 #include "game/GameControlTestSupport.h"
 #include "game/PlayerState.h"
-#include "game/TestGame.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "lua/api/SystemFlags.h"
 #include "render/TRenderer.h"
@@ -26,6 +25,7 @@
 #include "support/ScopedEnv.h"
 #include "support/ScopedHooks.h"
 #include "support/TempFolder.h"
+#include "support/TestGame.h"
 
 using namespace frame_test;
 namespace F = SchemaId;

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "PlayerProcess.h"
-#include "game/TestGame.h"
 #include "base/SingleInstanceMutex.h"
 #include "entry/SingleInstanceName.h"
 #include "support/ScopedEnv.h"
+#include "support/TestGame.h"
 
 namespace {
 

@@ -122,6 +122,8 @@ TEST(GameControlLife, ItsWorldIsInstalledWhileItLives) {
   GetWorldState()->RequestQuit();
   EXPECT_TRUE(control->IsQuitRequested());
   EXPECT_TRUE(GetWorldState()->IsQuitRequested());
+  control->SetGamePath(u"/games/hall.cor");
+  EXPECT_EQ(GetWorldState()->GetGamePath(), u"/games/hall.cor");
   EXPECT_NE(GetWorldSavegames(), nullptr);
 
   delete control;

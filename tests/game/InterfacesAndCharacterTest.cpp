@@ -70,6 +70,74 @@ TEST_F(CurrentCharacterTest, AnotherCharacterBecomesCurrentAndItsSceneIsShown) {
   EXPECT_TRUE(m_control->GetSceneControl()->GetSceneObject().Equals(cellar)) << "the rat's scene is shown";
 }
 
+// Switching to the character that is current already keeps the command
+// state and only re-arranges on the shown scene, unless a scene is given;
+// another character clears the saved object.
+TEST_F(CurrentCharacterTest, TheCurrentCharacterAgainChangesSceneOnlyWhenOneIsGiven) {
+  const TCorObjRef cellar = game.Add(SchemaTable::Scenes, game.Game(), F::GameSceneLinks, "Cellar");
+  const TCorObjRef rat = game.AddCharacter("Rat", game.door);
+  ASSERT_TRUE(m_control->BuildCharacters());
+  TCorObjRef heroRow = game.hero;
+  heroRow.SetLink(F::CharacterScene, game.hall, false);
+  TCorObjRef ratRow = rat;
+  ratRow.SetLink(F::CharacterScene, game.hall, false);
+  m_control->GetSceneControl()->SetSceneObject(game.hall);
+  game.Game().SetLink(F::GameSavedObject, game.door, false);
+  const bool fade = false;
+
+  m_control->SetCurrentCharacter(game.hero, fade, TCorObjRef());
+  EXPECT_TRUE(m_control->GetCurrentCharacter()->Equals(game.hero));
+  EXPECT_TRUE(m_control->GetSceneControl()->GetSceneObject().Equals(game.hall));
+  EXPECT_TRUE(game.Game().GetLink(F::GameSavedObject).Equals(game.door)) << "the same character keeps the command state";
+
+  m_control->SetCurrentCharacter(game.hero, fade, cellar);
+  EXPECT_TRUE(m_control->GetCurrentCharacter()->Equals(game.hero));
+  EXPECT_TRUE(m_control->GetSceneControl()->GetSceneObject().Equals(cellar)) << "the given scene is shown";
+
+  m_control->SetCurrentCharacter(rat, fade, TCorObjRef());
+  EXPECT_TRUE(m_control->GetCurrentCharacter()->Equals(rat));
+  EXPECT_TRUE(game.Game().GetLink(F::GameSavedObject).IsEmpty()) << "another character clears the saved object";
+  EXPECT_TRUE(m_control->GetSceneControl()->GetSceneObject().Equals(game.hall)) << "the rat's scene is shown";
+}
+
+// The new character's first interface with an active command decides: the
+// character's own command becomes the game's; another becomes the
+// character's, whose change links the game's to it as well.
+TEST_F(CurrentCharacterTest, TheNewCharacterTakesItsInterfacesActiveCommand) {
+  TCorObjRef bar = game.Add(SchemaTable::Interfaces, game.Game(), F::GameInterfaces, "Bar");
+  const TCorObjRef look = game.Add(SchemaTable::Buttons, bar, F::InterfaceButtons, "Look");
+  const TCorObjRef walk = game.Add(SchemaTable::Buttons, bar, F::InterfaceButtons, "Walk");
+  struct TCase {
+    const char* name;
+    TCorObjRef characterCommand;  // before the switch
+  };
+  const TCase cases[] = {{"Rat", look}, {"Mouse", walk}};
+  std::vector<TCorObjRef> characters;
+  for (const TCase& c : cases) {
+    TCorObjRef character = game.AddCharacter(c.name, game.door);
+    character.SetLinks(F::CharacterInterfaces, {bar}, false);
+    characters.push_back(character);
+  }
+  m_control->CreateInterfaces();
+  ASSERT_TRUE(m_control->BuildCharacters());
+  m_control->RefreshCharacterInterfaces();
+  m_control->GetSceneControl()->SetSceneObject(game.hall);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(c.name);
+    TCorObjRef character = characters[i];
+    character.SetLink(F::CharacterScene, game.hall, false);
+    character.SetLink(F::CharacterActiveCommand, c.characterCommand, false);
+    bar.SetLink(F::InterfaceActiveCommand, look, false);
+    game.Game().SetLink(F::GameActiveCommand, TCorObjRef(), false);
+
+    m_control->SetCurrentCharacter(character, false, TCorObjRef());
+    ASSERT_TRUE(m_control->GetCurrentCharacter()->Equals(character));
+    EXPECT_TRUE(character.GetLink(F::CharacterActiveCommand).Equals(look));
+    EXPECT_TRUE(game.Game().GetLink(F::GameActiveCommand).Equals(look));
+  }
+}
+
 // The current character's interfaces are active while they are shown, so
 // the arrangement places them: a bar at the bottom edge lies at the bottom
 // (this one has no picture, so its height is 0), and one no longer shown

@@ -33,6 +33,7 @@
 #include "scene/savegames/TMSavegame.h"
 #include "support/FileHelpers.h"
 #include "support/LogCapture.h"
+#include "world/WorldSavegames.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -313,6 +314,26 @@ TEST_F(SavegamesTest, ASavegameWhoseDataCannotBeReadIsReportedAndLeavesTheGame) 
 // those of the scene and its objects it rebuilds, and the game's end the
 // rest (the data objects' wrappers with the data), so every count ends where
 // it started.
+// The shutdown takes the game registry before the game control goes: a save
+// asked for then writes nothing (and says so), a load finds nothing.
+TEST_F(SavegamesTest, WithoutAGameRegistryNothingIsWrittenOrLoaded) {
+  Start("quest.ceb", false);
+  TMSavegame savegame(true, 5, 0, 0, m_control->GetGameRegistry());
+  std::unique_ptr<TCorvantineGame> registry = m_control->TakeGameRegistry();
+  ASSERT_NE(GetWorldSavegames(), nullptr);
+  {
+    TLogCapture log(LOG_ERROR);
+    GetWorldSavegames()->SaveSavegame(savegame);
+    EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+  }
+  EXPECT_FALSE(savegame.Exists());
+  m_control->SaveSavegameNumber(5);
+  EXPECT_FALSE(m_control->SavegameExists(5));
+  EXPECT_FALSE(m_control->LoadSavegameNumber(5));
+  m_control.reset();
+  registry.reset();
+}
+
 TEST_F(SavegamesTest, ScriptReferencesAreAllGivenBackByRemovalLoadAndTeardown) {
   Start("quest.ceb", false);
   frame_test::TCountingScriptHooks scripts;

@@ -8,8 +8,8 @@
 #include "ActionTestSupport.h"
 #include "HookNameProbe.h"
 #include "data/hooks/LuaState.h"
-#include "lua/api/ActionPartHookMap.h"
 #include "lua/host/LuaRun.h"
+#include "runtime/ActionPartHookMap.h"
 #include "runtime/ActionParts.h"
 #include "runtime/PluginActionParts.h"
 

@@ -13,8 +13,8 @@
 #include "SceneTestSupport.h"
 #include "data/TEventHandlerInterface.h"
 #include "entity/EntitySetters.h"
-#include "lua/api/SceneMatrix.h"
 #include "media/pictures/TPictureIO.h"
+#include "scene/SceneMatrix.h"
 #include "scene/TGWaySystem.h"
 
 using namespace scene_test;

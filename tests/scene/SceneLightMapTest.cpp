@@ -4,9 +4,9 @@
 // pixels that stay the map's own while other pictures load.
 #include <gtest/gtest.h>
 
-#include "lua/api/LightmapCallback.h"
 #include "lua/host/LuaRun.h"
 #include "media/PictureTestSupport.h"
+#include "scene/LightmapCallback.h"
 #include "scene/SceneGameFixture.h"
 #include "support/ScopedClock.h"
 #include "support/TempFolder.h"

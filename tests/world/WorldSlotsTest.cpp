@@ -20,9 +20,11 @@ class TFakeState final : public TWorldState {
   void RequestQuit() override {}
   bool IsQuitRequested() const override { return false; }
   bool ReplaceGame(const WString&, bool) override { return false; }
+  const WString& GetGamePath() const override { return m_path; }
 
  private:
   TPoint m_size;
+  WString m_path;
 };
 
 class TNoDevices final : public TWorldDevices {

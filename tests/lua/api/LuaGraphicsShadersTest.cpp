@@ -3,9 +3,9 @@
 // addressing, callbacks, attribute locations, binding), the blend function,
 // projections, the scene matrix, the state fields and registerRenderHook.
 #include "GraphicsTestSupport.h"
-#include "lua/api/LightmapCallback.h"
-#include "lua/api/SceneMatrix.h"
 #include "media/fonts/TFontManager.h"
+#include "scene/LightmapCallback.h"
+#include "scene/SceneMatrix.h"
 
 using namespace graphics_test;
 

@@ -4,6 +4,7 @@
 // no further; the object callback runs only for valid shaders with a name.
 #include "GraphicsTestSupport.h"
 #include "lua/api/LuaRenderHooks.h"
+#include "scene/ShaderCallback.h"
 
 using namespace graphics_test;
 

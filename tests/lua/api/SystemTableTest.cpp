@@ -6,11 +6,11 @@
 
 #include "SystemTestSupport.h"
 #include "devtools/profiler/FrameStatistics.h"
-#include "lua/api/ActionPartHookMap.h"
 #include "lua/api/LuaSystemTable.h"
 #include "lua/api/SystemFlags.h"
 #include "lua/api/platform/MachineInfo.h"
 #include "lua/objects/LuaSpriteValue.h"
+#include "runtime/ActionPartHookMap.h"
 #include "runtime/FullScreenMovies.h"
 #include "runtime/TGAction.h"
 #include "runtime/TGAnimation.h"

@@ -22,7 +22,6 @@
 #include "RunningGame.h"
 #include "scene/TSceneControl.h"
 #include "scene/CommandState.h"
-#include "game/TestGame.h"
 #include "lua/LuaTestSupport.h"
 #include "lua/api/LuaGraphics.h"
 #include "runtime/RunningActions.h"
@@ -31,6 +30,7 @@
 #include "support/LoopbackListener.h"
 #include "support/ScopedHooks.h"
 #include "support/SilentSoundInterface.h"
+#include "support/TestGame.h"
 
 namespace lua_test {
 

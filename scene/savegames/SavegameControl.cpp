@@ -1,9 +1,8 @@
-// The game control's savegames: which savegame a number means (bookmark
-// files for numbers, the menu scene's selected slot for -1), loading one
-// over the game (replacing the game first when another game file of the
-// folder wrote it), rebuilding the runtime state from the loaded data,
-// writing one (the script globals' rows emptied again after both), and
-// asking whether one exists.
+// The running game's savegames: the numbers, loading over the game, the
+// runtime rebuilt after a load, writing, and the runtime state written into
+// the game data before a save.
+
+#include "scene/savegames/SavegameControl.h"
 
 #include <memory>
 
@@ -19,18 +18,25 @@
 #include "files/MemoryFile.h"
 #include "files/Passwords.h"
 #include "files/TComposedFile.h"
-#include "game/GameControl.h"
-#include "game/InputRouter.h"
 #include "lua/host/LuaSavedVariables.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/ScriptHandlers.h"
+#include "runtime/characters/CharacterSwitch.h"
 #include "runtime/characters/TGCharacter.h"
 #include "runtime/texts/TDialogBox.h"
 #include "runtime/texts/TextsAndDialogs.h"
+#include "scene/CommandState.h"
 #include "scene/SceneScroll.h"
 #include "scene/TGScene.h"
+#include "scene/TSceneControl.h"
 #include "scene/savegames/TMSavegame.h"
+#include "world/WorldCommands.h"
+#include "world/WorldInterfaces.h"
+#include "world/WorldPointer.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldScene.h"
+#include "world/WorldState.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -66,77 +72,83 @@ void ClearScriptVariables(TCorvantineGame* registry) {
 // ---------------------------------------------------------------------------
 // [SECTION] Numbers
 
-bool TGameControl::LoadSavegameNumber(int n) {
-  if (m_gameRegistry == nullptr) return false;
+bool TSavegameControl::LoadSavegameNumber(int n) {
+  TCorvantineGame* registry = m_world.registry.GetGameRegistry();
+  if (registry == nullptr) return false;
   if (n == kSelectedSlot) {
-    TGScene* scene = GetCurrentScene();
+    TGScene* scene = m_world.scene.GetCurrentScene();
     TMSavegame* selected = scene != nullptr ? scene->GetSelectedSavegame(false) : nullptr;
     if (selected == nullptr) return false;
-    m_restoringSavegame = true;
+    m_restoring = true;
     const bool loaded = LoadSavegame(*selected);
-    m_restoringSavegame = false;
+    m_restoring = false;
     return loaded;
   }
   // The load reads the game file name it needs (and names what is wrong).
-  TMSavegame savegame(kBookmark, n, 0, 0, m_gameRegistry);
-  m_restoringSavegame = true;
+  TMSavegame savegame(kBookmark, n, 0, 0, registry);
+  m_restoring = true;
   const bool loaded = LoadSavegame(savegame);
-  m_restoringSavegame = false;
+  m_restoring = false;
   return loaded;
 }
 
-void TGameControl::SaveSavegameNumber(int n) {
-  if (m_gameRegistry == nullptr) return;
+void TSavegameControl::SaveSavegameNumber(int n) {
+  TCorvantineGame* registry = m_world.registry.GetGameRegistry();
+  if (registry == nullptr) return;
   if (n == kSelectedSlot) {
-    TGScene* scene = GetCurrentScene();
+    TGScene* scene = m_world.scene.GetCurrentScene();
     if (TMSavegame* selected = scene != nullptr ? scene->GetSelectedSavegame(true) : nullptr) SaveSavegame(*selected);
     return;
   }
-  TMSavegame savegame(kBookmark, n, 0, 0, m_gameRegistry);
+  TMSavegame savegame(kBookmark, n, 0, 0, registry);
   SaveSavegame(savegame);
 }
 
-bool TGameControl::SavegameExists(int n) {
-  if (m_gameRegistry == nullptr) return false;
-  TGScene* scene = GetCurrentScene();
+bool TSavegameControl::SavegameExists(int n) {
+  TCorvantineGame* registry = m_world.registry.GetGameRegistry();
+  if (registry == nullptr) return false;
+  TGScene* scene = m_world.scene.GetCurrentScene();
   switch (n) {
     case kSelectedSlot: {
       const TMSavegame* selected = scene != nullptr ? scene->GetSelectedSavegame(false) : nullptr;
       return selected != nullptr && selected->Exists();
     }
     case kSlotUnderCursor: {
-      const TMSavegame* under = scene != nullptr ? scene->GetSavegameAt(m_input->GetLastHoverPosition()) : nullptr;
+      const TPoint& hover = m_world.pointer.GetLastHoverPosition();
+      const TMSavegame* under = scene != nullptr ? scene->GetSavegameAt(hover) : nullptr;
       return under != nullptr && under->Exists();
     }
     case kAnySavegame: return AnySavegameExists();
     default: break;
   }
   if (n < kAnySavegame) return false;
-  const TMSavegame savegame(kBookmark, n, 0, 0, m_gameRegistry);
+  const TMSavegame savegame(kBookmark, n, 0, 0, registry);
   return savegame.Exists();
 }
 
-void TGameControl::DeleteSavegameSlot(int n) {
-  if (m_gameRegistry == nullptr) return;
+void TSavegameControl::DeleteSavegameSlot(int n) {
+  TCorvantineGame* registry = m_world.registry.GetGameRegistry();
+  if (registry == nullptr) return;
   if (n == kSelectedSlot) {
-    TGScene* scene = GetCurrentScene();
+    TGScene* scene = m_world.scene.GetCurrentScene();
     TMSavegame* selected = scene != nullptr ? scene->GetSelectedSavegame(false) : nullptr;
     if (selected != nullptr && selected->DeleteFile()) scene->RemoveSelectedSavegame();
     return;
   }
-  TMSavegame savegame(kBookmark, n, 0, 0, m_gameRegistry);
+  TMSavegame savegame(kBookmark, n, 0, 0, registry);
   savegame.DeleteFile();
 }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Loading
 
-bool TGameControl::LoadSavegame(TMSavegame& savegame) {
-  if (m_gameRegistry == nullptr) return false;
+bool TSavegameControl::LoadSavegame(TMSavegame& savegame) {
+  TCorvantineGame* registry = m_world.registry.GetGameRegistry();
+  if (registry == nullptr) return false;
   const WString path = MakeCanonicalPath(savegame.GetFilePath());
   const std::string pathUtf8 = WStringToUtf8(path);
   auto fail = [&] {
-    m_handlerLists->EngineEventHandler("LoadingSavegameFailed", pathUtf8);
+    m_world.handlerLists.EngineEventHandler("LoadingSavegameFailed", pathUtf8);
     return false;
   };
   // What is wrong with the file is said once: by the container, or here.
@@ -147,14 +159,15 @@ bool TGameControl::LoadSavegame(TMSavegame& savegame) {
   }
   // A slot not shown yet (or read before its file changed) has no game file name.
   if (savegame.GetGameFileName().empty() && !savegame.ReadInfoFromOpenContainer(TSavegameRead::Load)) return fail();
-  const WString running = GetFileName(m_gameRegistry->GetGameObjectRef().GetPath(F::GameComposedFile));
+  const WString running = GetFileName(registry->GetGameObjectRef().GetPath(F::GameComposedFile));
   const WString other = savegame.GetGameFileName();
-  const bool otherGame = IsComposedFile(m_gamePath) && !other.empty() && other != running;
+  const WString& gamePath = m_world.state.GetGamePath();
+  const bool otherGame = IsComposedFile(gamePath) && !other.empty() && other != running;
   if (otherGame) {
     // The other game's data would be read into the running one: a name
     // that is no plain file beside the game, or a file that is no game,
     // leaves the running game as it is.
-    const WString file = MakeCanonicalPath(GetDirectory(m_gamePath) + u"/" + other);
+    const WString file = MakeCanonicalPath(GetDirectory(gamePath) + u"/" + other);
     if (!IsPlainFileName(other) || !FileExists(file) || !IsComposedFile(file)) {
       LOG_ERR(u"Savegame %s belongs to the game file %s, which can not be loaded", ShownPath(path), other);
       return fail();
@@ -162,102 +175,115 @@ bool TGameControl::LoadSavegame(TMSavegame& savegame) {
   }
   if (otherGame) {
     const bool start = false;
-    if (!ReplaceGame(other, start)) return fail();
+    if (!m_world.state.ReplaceGame(other, start)) return fail();
     if (!OpenSavegameContainer(path, GetSavegamePassword())) return fail();
   }
   // The texts on screen go before the saved data is read: deleted after
   // it, they would take the saved texts' rows of the same ids with them.
-  m_texts->ClearTexts();
-  if (!LoadAndUpgrade(*m_gameRegistry, kSavegameDataKey)) {
+  m_world.texts.ClearTexts();
+  // The replaced game reads its data into its own registry.
+  registry = m_world.registry.GetGameRegistry();
+  if (registry == nullptr || !LoadAndUpgrade(*registry, kSavegameDataKey)) {
     LOG_WARN(u"Savegame %s: its data (member 0) cannot be read; the game goes on as it was", ShownPath(path));
     return fail();
   }
   RestoreAfterLoad();
-  m_handlerLists->EngineEventHandler("LoadingSavegameSuccess", pathUtf8);
+  m_world.handlerLists.EngineEventHandler("LoadingSavegameSuccess", pathUtf8);
   return true;
 }
 
-void TGameControl::RestoreAfterLoad() {
-  TCorObjRef game = m_gameRegistry->GetGameObjectRef();
-  m_scroll->SetScrollSpeed(float(game.GetInt(F::GameScrollSpeed)) / 1000.0f);
+void TSavegameControl::RestoreAfterLoad() {
+  TCorvantineGame* registry = m_world.registry.GetGameRegistry();
+  if (registry == nullptr) return;
+  TWorldScene& world = m_world.scene;
+  TCorObjRef game = registry->GetGameObjectRef();
+  m_world.scroll.SetScrollSpeed(float(game.GetInt(F::GameScrollSpeed)) / 1000.0f);
   const TCorObjRef currentText = game.GetLink(F::GameCurrentText);
-  m_texts->ClearTexts();
+  m_world.texts.ClearTexts();
   game.SetLink(F::GameCurrentText, TCorObjRef(), false);
-  m_currentCharacter = ResolveCharacterOrCurrent(game.GetLink(F::GameCurrentCharacter));
+  m_world.characters.SetCurrent(world.FindCharacterOrCurrent(game.GetLink(F::GameCurrentCharacter)));
   const TCorObjRef scene = game.GetLink(F::GameCurrentScene);
-  TDialogBox& dialogBox = m_texts->GetDialogBox();
+  TDialogBox& dialogBox = m_world.texts.GetDialogBox();
   dialogBox.Close();
   const TCorObjRef dialog = game.GetLink(F::GameDialog);
   if (!dialog.IsEmpty()) dialogBox.Build(dialog);
-  m_texts->RestoreTexts(currentText);
+  m_world.texts.RestoreTexts(currentText);
 
   LoadRunningAction();
   LoadRunningAnimations();
-  RestoreSavedObject(m_commandState);
-  RefreshShownInterfaces();
-  m_handlerLists->RestoreEventHandlers();
+  RestoreSavedObject(*m_world.commands.GetCommandState());
+  m_world.interfaces.RefreshShownInterfaces();
+  m_world.handlerLists.RestoreEventHandlers();
   // The script globals that SaveSavegame stored come back with the game;
   // their rows have done their work (the next save writes its own).
-  RestoreLuaVariables(*m_gameRegistry);
-  ClearScriptVariables(m_gameRegistry);
-  m_restoringSavegame = false;
+  RestoreLuaVariables(*registry);
+  ClearScriptVariables(registry);
+  m_restoring = false;
 
-  m_sceneControl.SetRestoreScroll(game.GetPoint(F::GameScrollPosition));
-  m_sceneControl.ChangeScene(scene, TSceneChange::Fade | TSceneChange::KeepMusic);
-  if (TGScene* current = GetCurrentScene()) {
+  TSceneControl& sceneControl = *world.GetSceneControl();
+  sceneControl.SetRestoreScroll(game.GetPoint(F::GameScrollPosition));
+  sceneControl.ChangeScene(scene, TSceneChange::Fade | TSceneChange::KeepMusic);
+  if (TGScene* current = world.GetCurrentScene()) {
     if (RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(current->GetEntity())) {
       scroll->scrollOnEdges = game.GetBool(F::GameScrollTo) ? false : current->GetBool(F::SceneScrollOnEdges);
     }
   }
-  m_scroll->SetScrollCharacter(FindCharacterOrCurrent(game.GetLink(F::GameScrollCharacter)));
+  m_world.scroll.SetScrollCharacter(world.FindCharacterOrCurrent(game.GetLink(F::GameScrollCharacter)));
 
   // The language is set again so that its listeners hear of it.
   const TCorObjRef language = game.GetLink(F::GameStandardLanguage);
   game.ClearLink(F::GameStandardLanguage, true);
   game.SetLink(F::GameStandardLanguage, language, true);
-  if (m_input->GetPendingHoverPosition() != TPoint(-1, -1)) m_input->UpdateHover(m_input->GetPendingHoverPosition());
+  TWorldPointer& pointer = m_world.pointer;
+  if (pointer.GetPendingHoverPosition() != TPoint(-1, -1)) pointer.UpdateHover(pointer.GetPendingHoverPosition());
 }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Writing
 
-void TGameControl::SaveSavegame(TMSavegame& savegame) {
+void TSavegameControl::SaveSavegame(TMSavegame& savegame) {
+  TCorvantineGame* registry = m_world.registry.GetGameRegistry();
+  if (registry == nullptr) {
+    LOG_ERR(u"SaveGame: no game is loaded; %s is not written", ShownPath(savegame.GetFilePath()));
+    return;
+  }
   StoreRuntimeState();
   auto writer = std::make_unique<TXMLStringWriter>();
-  if (!m_gameRegistry->SaveToWriter(*writer) || !savegame.Write(*writer)) {
+  if (!registry->SaveToWriter(*writer) || !savegame.Write(*writer)) {
     LOG_ERR(u"SaveGame: could not write %s", ShownPath(savegame.GetFilePath()));
   }
   // The rows of the script globals belong to this save only: left in the
   // game data, the next save would hold them beside its own.
-  ClearScriptVariables(m_gameRegistry);
-  if (TGScene* scene = GetCurrentScene()) {
-    m_gameRegistry->GetGameObjectRef().SetLink(F::GameCurrentScene, scene->GetDataObject(), true);
+  ClearScriptVariables(registry);
+  if (TGScene* scene = m_world.scene.GetCurrentScene()) {
+    registry->GetGameObjectRef().SetLink(F::GameCurrentScene, scene->GetDataObject(), true);
   }
 }
 
 // ---------------------------------------------------------------------------
 // [SECTION] The runtime state before a save
 
-void TGameControl::StoreRuntimeState() {
-  if (m_gameRegistry == nullptr) return;
-  TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+void TSavegameControl::StoreRuntimeState() {
+  TCorvantineGame* registry = m_world.registry.GetGameRegistry();
+  if (registry == nullptr) return;
+  TCorObjRef game = registry->GetGameObjectRef();
   const bool quietLink = false;
-  if (m_currentCharacter != nullptr) {
-    const TCorObjRef scene = m_currentCharacter->GetLink(F::CharacterScene);
+  if (TGCharacter* current = m_world.characters.GetCurrent()) {
+    const TCorObjRef scene = current->GetLink(F::CharacterScene);
     game.SetString(F::GameSaveGameName, MakeSavegameName(scene), kSetIfChanged);
   }
   // The field listener would change the scene: the link is written untold.
   TCorObjRef scene;
   TPoint scroll;
-  if (m_sceneControl.GetSaveState(scene, scroll)) {
+  if (m_world.scene.GetSceneControl()->GetSaveState(scene, scroll)) {
     game.SetLink(F::GameCurrentScene, scene, quietLink);
     game.SetPoint(F::GameScrollPosition, scroll, kSetQuiet);
   }
-  game.SetLink(F::GameDialog, m_texts->GetDialogBox().GetDialog(), quietLink);
-  m_texts->StoreTextTimes();
+  game.SetLink(F::GameDialog, m_world.texts.GetDialogBox().GetDialog(), quietLink);
+  m_world.texts.StoreTextTimes();
   PrepareRunningActionsForSave();
   PrepareRunningAnimationsForSave();
-  for (TGCharacter* character : m_characters) character->StorePosition();
-  m_handlerLists->StoreEventHandlers();
-  SaveLuaVariables(*m_gameRegistry);
+  for (TGCharacter* character : m_world.scene.GetCharacters()) character->StorePosition();
+  m_world.handlerLists.StoreEventHandlers();
+  SaveLuaVariables(*registry);
 }

@@ -1,5 +1,5 @@
 // The script-set scene matrix, empty at start.
 
-#include "lua/api/SceneMatrix.h"
+#include "scene/SceneMatrix.h"
 
 std::vector<float> g_sceneMatrix1;

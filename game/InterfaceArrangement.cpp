@@ -1,6 +1,6 @@
 // The game control's screen furniture: the shown interfaces placed along
-// the screen's edges or where their offsets say, the current character
-// changed (with its interfaces, command and scene).
+// the screen's edges or where their offsets say, with the current
+// character's items in their slots.
 
 #include <algorithm>
 
@@ -13,17 +13,9 @@
 #include "runtime/TGAnimation.h"
 #include "runtime/TGInterface.h"
 #include "runtime/characters/TGCharacter.h"
-#include "scene/CommandState.h"
-#include "scene/SceneScroll.h"
 #include "scene/TGScene.h"
 
 namespace F = SchemaId;
-
-// [SECTION] Interfaces
-// [SECTION] The current character
-
-// ---------------------------------------------------------------------------
-// [SECTION] Interfaces
 
 std::vector<TPoint> PlaceInterfaces(const std::vector<TInterfacePlacement>& interfaces, const TPoint& gameSize,
                                     const TPoint& cursor) {
@@ -76,10 +68,10 @@ std::vector<TPoint> PlaceInterfaces(const std::vector<TInterfacePlacement>& inte
 
 void TGameControl::ArrangeInterfaces(bool followCursor, TGInterface* changed) {
   if (m_gameRegistry == nullptr) return;
-  if (m_currentCharacter != nullptr) {
+  if (TGCharacter* current = GetCurrentCharacter()) {
     std::vector<TCorObjRef> items;
-    m_currentCharacter->GetLinks(F::CharacterItems, TLinkOrder::ByOrder, items);
-    for (TGInterface* owned : m_currentCharacter->GetInterfaces()) owned->SetItems(items);
+    current->GetLinks(F::CharacterItems, TLinkOrder::ByOrder, items);
+    for (TGInterface* owned : current->GetInterfaces()) owned->SetItems(items);
   }
   if (changed != nullptr && std::find(m_shownInterfaces.begin(), m_shownInterfaces.end(), changed) ==
                                 m_shownInterfaces.end()) {
@@ -119,42 +111,4 @@ void TGameControl::ArrangeInterfaces(bool followCursor, TGInterface* changed) {
       transform->inverse.Invert();
     }
   }
-}
-
-// ---------------------------------------------------------------------------
-// [SECTION] The current character
-
-void TGameControl::SetCurrentCharacter(const TCorObjRef& character, bool fade, const TCorObjRef& scene) {
-  if (m_gameRegistry == nullptr) return;
-  TCorObjRef game = m_gameRegistry->GetGameObjectRef();
-  const bool same = m_currentCharacter != nullptr && character.Equals(*m_currentCharacter);
-  if (!same) {
-    TGCharacter* target = FindCharacterOrCurrent(character);
-    if (target != nullptr) {
-      if (m_currentCharacter != nullptr) m_currentCharacter->ResetRandomAnimationTimer();
-      m_currentCharacter = target;
-      m_scroll->SetScrollCharacter(target);
-      game.SetLink(F::GameCurrentCharacter, *target, true);
-      game.SetLink(F::GameScrollCharacter, *target, true);
-      target->ResetRandomAnimationTimer();
-      ClearCurrentObject(m_commandState);
-      ClearUsedItem();
-      game.ClearLink(F::GameSavedObject, true);
-      ReleaseUsedItem(true);
-      m_input->ClearHoverList();
-      RefreshShownInterfaces();
-      ApplyCharacterCommand();
-    }
-  }
-  TCorObjRef destination = scene;
-  if (destination.IsEmpty() && m_currentCharacter != nullptr) {
-    destination = m_currentCharacter->GetLink(F::CharacterScene);
-  }
-  if (destination.IsEmpty() || destination.Equals(m_sceneControl.GetSceneObject())) {
-    ArrangeInterfaces(false, nullptr);
-    m_scroll->ResetScrollFollow(character);
-  } else {
-    m_sceneControl.ChangeScene(destination, FlagIf(fade, TSceneChange::Fade));
-  }
-  if (m_input->GetPendingHoverPosition() != TPoint(-1, -1)) m_input->UpdateHover(m_input->GetPendingHoverPosition());
 }

@@ -1,6 +1,6 @@
 // The map of Lua action-part hooks.
 
-#include "lua/api/ActionPartHookMap.h"
+#include "runtime/ActionPartHookMap.h"
 
 #include "base/Seams.h"
 
