@@ -134,7 +134,7 @@ TGameControl::TGameControl()
       m_fullScreenMovie(std::make_unique<TFullScreenMovie>(*m_world, *m_world, *m_world, *m_world, *m_world)) {
   // The scroll and the handler lists use services declared after them
   // (which go first).
-  m_scroll = std::make_unique<TSceneScroll>(*m_world, *m_world, *m_world, *m_fullScreenMovie);
+  m_scroll = std::make_unique<TSceneScroll>(*m_world, *m_world, *m_world, *m_input, *m_fullScreenMovie);
   m_handlerLists = std::make_unique<TScriptHandlerLists>(*m_world, *m_tweens);
   m_characterSwitch = std::make_unique<TCharacterSwitch>(
       TCharacterSwitch::TWorld{*m_world, *m_world, *m_world, *m_world, *m_input, *m_scroll});

@@ -154,8 +154,7 @@ void TSceneScroll::UpdateEdgeScroll(int elapsedMs) {
   if (s->scrollOnEdges) {
     const int hd = game.GetInt(F::GameCursorHorizontalScrollDistance);
     const int vd = game.GetInt(F::GameCursorVerticalScrollDistance);
-    TWorldPointer* pointer = GetWorldPointer();
-    const TPoint p = pointer != nullptr ? pointer->GetCursorGamePosition() : TPoint();
+    const TPoint p = m_pointer.GetCursorGamePosition();
     if (p.x <= hd || p.x >= size.x - hd || p.y <= vd || p.y >= size.y - vd) m_cursorInEdgeZone = true;
     const double step = double(elapsedMs) * m_scrollSpeed;
     const double k = kEdgeSmoothing;

@@ -10,17 +10,19 @@
 
 class TFullScreenMovie;
 class TGCharacter;
+class TWorldPointer;
 class TWorldRegistry;
 class TWorldScene;
 class TWorldState;
 
 class TSceneScroll {
  public:
-  // The scroll of the game whose registry, scenes, state and full-screen
-  // movie these are (not owned: the owner keeps them while the scroll is
-  // used).
-  TSceneScroll(TWorldRegistry& registry, TWorldScene& scenes, TWorldState& state, const TFullScreenMovie& movie)
-      : m_registry(registry), m_scenes(scenes), m_state(state), m_movie(movie) {}
+  // The scroll of the game whose registry, scenes, state, pointer and
+  // full-screen movie these are (not owned: the owner keeps them while the
+  // scroll is used).
+  TSceneScroll(TWorldRegistry& registry, TWorldScene& scenes, TWorldState& state, const TWorldPointer& pointer,
+               const TFullScreenMovie& movie)
+      : m_registry(registry), m_scenes(scenes), m_state(state), m_pointer(pointer), m_movie(movie) {}
   TSceneScroll(const TSceneScroll&) = delete;
   TSceneScroll& operator=(const TSceneScroll&) = delete;
 
@@ -66,6 +68,7 @@ class TSceneScroll {
   TWorldRegistry& m_registry;
   TWorldScene& m_scenes;
   TWorldState& m_state;
+  const TWorldPointer& m_pointer;
   const TFullScreenMovie& m_movie;
   float m_scrollSpeed = 0.0f;
   float m_scrollX = 0.0f;

@@ -48,6 +48,9 @@ class FunctionDef : public INode {
   std::unique_ptr<VarDefNode> thisDef;  // A: the implicit this of a constructor
   int32_t functionKind = kFunctionPlain;
   uint64_t nativeAddress = 0;  // engine API functions; 0 for script functions
+  // An engine function that may run script code before it returns (calls
+  // back into scripts, raises their events, releases script objects).
+  uint8_t runsScriptCode = 0;
   uint8_t virtualMode = kVirtualNone;
   uint8_t isStatic = 0;
   uint8_t isChecked = 0;  // A
@@ -135,6 +138,7 @@ class FieldDef : public INode {
   std::unique_ptr<INode> initialValue;  // auto-properties only
   uint64_t nativeGetter = 0;  // engine properties: the declaration and check leave them alone
   void* nativeSetter = nullptr;
+  uint8_t setterRunsScripts = 0;  // the native setter may run script code (listeners of the field)
   uint8_t isVirtual = 0;
   uint8_t isOverride = 0;
   uint8_t isStatic = 0;

@@ -12,7 +12,10 @@
 // function values and closures; virtual accessors) and calls only script
 // functions that drop nothing. The natives are the engine's own code,
 // which counts what it keeps: they drop nothing unless they take a counted
-// or block value by reference (they may store into the caller's place).
+// or block value by reference (they may store into the caller's place),
+// run script code before they return (marked where they are declared:
+// callbacks, events, listeners, released script objects) or are hooks
+// that a script class may override.
 // Recursion is decided together: the largest set of functions that
 // depends on nothing else that drops.
 //
@@ -57,6 +60,12 @@ class TBodyScan {
     }
     if (function->nativeAddress >= 1 && function->nativeAddress <= 1999) return;  // an inline operator
     if (function->nativeAddress != 0) {
+      // A hook that a script class may override, or a native that runs
+      // script code before it returns.
+      if (function->runsScriptCode || (function->virtualMode != kVirtualNone && !resolved)) {
+        facts.drops = true;
+        return;
+      }
       Native(function->signature);
       return;
     }
@@ -159,8 +168,12 @@ class TBodyScan {
       if (IsVariableDefinition(name->capture)) return;
     }
     if (auto* access = NodeAs<IndexNode>(target, TNodeKind::Index)) {
-      // A property's store is its setter's (followed by Member).
-      if (access->isMemberAccess && access->resolved && access->resolved->kind == TNodeKind::FieldDef) return;
+      // A property's store is its setter's (followed by Member; a native
+      // setter that runs script code is not).
+      if (access->isMemberAccess && access->resolved && access->resolved->kind == TNodeKind::FieldDef) {
+        if (static_cast<FieldDef*>(access->resolved)->setterRunsScripts) facts.drops = true;
+        return;
+      }
     }
     // The place's type (a target is typed as a reference to it).
     TypeDesc type = TypeOfNode(target);

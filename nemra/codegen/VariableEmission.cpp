@@ -142,8 +142,9 @@ bool IsCheckedObject(const TypeDesc& type) {
 }
 
 // The object of an access in a register, null-checked when it can be null.
-MIR_op_t EmitObject(CodeGenContext& context, INode* object) {
+MIR_op_t EmitObject(CodeGenContext& context, INode* object, TBorrowedArguments* borrowed = nullptr) {
   EmitValue(object, context);
+  if (borrowed) borrowed->Hold(object, TypeOfNode(object));
   const MIR_op_t value = context.InRegister(context.result, "object");
   if (IsCheckedObject(TypeOfNode(object))) context.EmitNullCheck(value);
   return value;
@@ -241,6 +242,43 @@ bool EmitArrayAccess(CodeGenContext& context, IndexNode& access, const TEmitRequ
   return false;
 }
 
+// The type a call passes at that position (the argument's own past the
+// parameters).
+const TypeDesc& ParameterType(const TypeDesc& callType, size_t position, INode* argument) {
+  return position + 1 < callType.args.size() ? callType.args[position] : TypeOfNode(argument);
+}
+
+// What an index function's call borrows: the object, the key and, for a
+// store, the value; held where the function (the override a sealed
+// class's object runs) may release their places.
+TBorrowedArguments IndexFunctionArguments(CodeGenContext& context, IndexNode& access, INode* function,
+                                          const TypeDesc& callType, INode* value) {
+  if (auto* overloads = NodeAs<OverloadNode>(function, TNodeKind::Overload)) function = overloads->chosen;
+  const TypeDesc objectType = TypeOfNode(access.object.get());
+  const bool throughClass = objectType.EffectiveKind() == kNemraKindClassOf;
+  std::vector<INode*> evaluated;
+  if (!throughClass) evaluated.push_back(access.object.get());
+  evaluated.push_back(access.member.get());
+  if (value) evaluated.push_back(value);
+  auto* method = NodeAs<FunctionDef>(function, TNodeKind::FunctionDef);
+  FunctionDef* direct = method && !throughClass ? DirectTarget(method, objectType) : nullptr;
+  return TBorrowedArguments(context, direct ? direct : function, std::move(evaluated), AliasingOf(callType),
+                            direct ? TDispatch::Resolved : TDispatch::ByTable);
+}
+
+// An accessor's decision: the compiled getter or setter, null (unknown)
+// for a virtual one or a native one that may run script code; the other
+// natives release nothing.
+bool AccessorBorrows(const FieldDef& field, bool setter, INode*& decided) {
+  FunctionDef* accessor = setter ? field.setter.get() : field.getter.get();
+  const bool raw = setter ? field.nativeSetter != nullptr : field.nativeGetter != 0;
+  decided = nullptr;
+  if (field.isVirtual || field.isOverride) return true;
+  if (raw || !accessor) return setter && field.setterRunsScripts;
+  decided = accessor;
+  return true;
+}
+
 // An index access through the class's index function ("Index", or the
 // read function of an Index/Newindex pair).
 bool EmitIndexCall(CodeGenContext& context, IndexNode& access, const TEmitRequest& request) {
@@ -256,13 +294,15 @@ bool EmitIndexCall(CodeGenContext& context, IndexNode& access, const TEmitReques
   const MIR_op_t place = context.AllocResult(&resultType, request.destination, "fret");
   std::vector<MIR_op_t> operands{NoOperand(), NoOperand()};
   if (!IsEmpty(place)) operands.push_back(place);
+  TBorrowedArguments borrowed = IndexFunctionArguments(context, access, read, callType, nullptr);
   int32_t receiver = -1;
   if (!throughClass) {
-    const MIR_op_t object = EmitObject(context, access.object.get());
+    const MIR_op_t object = EmitObject(context, access.object.get(), &borrowed);
     operands.push_back(object);
     receiver = static_cast<int32_t>(object.u.reg);
   }
   EmitValue(access.member.get(), context);
+  borrowed.Hold(access.member.get(), ParameterType(callType, throughClass ? 0 : 1, access.member.get()));
   operands.push_back(context.result);
   if (bound) operands.push_back(context.IntOp(function->codeIndex));
   if (enumIndex) operands.push_back(context.IntOp(reinterpret_cast<int64_t>(objectType.enumDef)));
@@ -340,7 +380,10 @@ bool EmitPropertyRead(CodeGenContext& context, IndexNode& access, FieldDef& fiel
   if (!IsEmpty(place)) operands.push_back(place);
   int32_t receiver = -1;
   if (hasObject) {
-    const MIR_op_t object = EmitObject(context, access.object.get());
+    INode* decided = nullptr;
+    const bool borrows = AccessorBorrows(field, false, decided);
+    TBorrowedArguments borrowed(context, decided, {access.object.get()}, TArgumentAliasing::None);
+    const MIR_op_t object = EmitObject(context, access.object.get(), borrows ? &borrowed : nullptr);
     operands.push_back(object);
     receiver = static_cast<int32_t>(object.u.reg);
   }
@@ -413,7 +456,8 @@ void StoreField(CodeGenContext& context, VariableDef& field, const MIR_op_t& bas
 
 // The object of a store: a property read into a copy when it is one (the
 // copy is written back through the property afterwards).
-MIR_op_t StoreObject(CodeGenContext& context, INode* object, INode*& copied) {
+MIR_op_t StoreObject(CodeGenContext& context, INode* object, INode*& copied,
+                     TBorrowedArguments* borrowed = nullptr) {
   copied = nullptr;
   auto* inner = NodeAs<IndexNode>(object, TNodeKind::Index);
   if (inner && inner->isMemberAccess && inner->resolved && inner->resolved->kind == TNodeKind::FieldDef) {
@@ -421,7 +465,7 @@ MIR_op_t StoreObject(CodeGenContext& context, INode* object, INode*& copied) {
     copied = inner;
     return context.InRegister(context.result, "copy");
   }
-  return EmitObject(context, object);
+  return EmitObject(context, object, borrowed);
 }
 
 void StoreIndexNode(INode& node, CodeGenContext& context, INode* value) {
@@ -452,20 +496,21 @@ void StoreIndexNode(INode& node, CodeGenContext& context, INode* value) {
     std::vector<MIR_op_t> operands{NoOperand(), NoOperand()};
     int32_t receiver = -1;
     const bool hasObject = !field.isStatic && !throughClass;
+    // A compiled setter may release the place the object or the value was
+    // read from; a virtual one is not known here; the natives count what
+    // they keep, unless they run script code.
+    INode* decided = nullptr;
+    const bool borrows = AccessorBorrows(field, true, decided);
+    std::vector<INode*> evaluated{value};
+    if (hasObject) evaluated.insert(evaluated.begin(), access.object.get());
+    TBorrowedArguments borrowed(context, decided, std::move(evaluated), TArgumentAliasing::None);
     if (hasObject) {
-      const MIR_op_t object = EmitObject(context, access.object.get());
+      const MIR_op_t object = EmitObject(context, access.object.get(), borrows ? &borrowed : nullptr);
       operands.push_back(object);
       receiver = static_cast<int32_t>(object.u.reg);
     }
     EmitValue(value, context, &field.type);
-    // A compiled setter may release the place the value was read from; a
-    // virtual one is not known here; the natives count what they keep.
-    FunctionDef* setter = field.setter.get();
-    if (setter && setter->nativeAddress == 0) {
-      TBorrowedArguments borrowed(context, field.isVirtual || field.isOverride ? nullptr : setter, {value},
-                                  TArgumentAliasing::None);
-      borrowed.Hold(value, field.type);
-    }
+    if (borrows) borrowed.Hold(value, field.type);
     operands.push_back(context.result);
     if (field.extraArgument != -1) operands.push_back(context.IntOp(field.extraArgument));
     operands[1] = PropertyAccessorOperand(context, field, receiver, true);
@@ -478,14 +523,19 @@ void StoreIndexNode(INode& node, CodeGenContext& context, INode* value) {
     std::vector<MIR_op_t> operands{NoOperand(), NoOperand()};
     int32_t receiver = -1;
     MIR_op_t object = NoOperand();
+    const TypeDesc callType = TypeOfNode(definition);
+    TBorrowedArguments borrowed = IndexFunctionArguments(context, access, definition, callType, value);
     if (!throughClass) {
-      object = StoreObject(context, access.object.get(), copied);
+      object = StoreObject(context, access.object.get(), copied, &borrowed);
       operands.push_back(object);
       receiver = static_cast<int32_t>(object.u.reg);
     }
+    const size_t keyPosition = throughClass ? 0 : 1;
     EmitValue(access.member.get(), context);
+    borrowed.Hold(access.member.get(), ParameterType(callType, keyPosition, access.member.get()));
     operands.push_back(context.result);
     EmitValue(value, context);
+    borrowed.Hold(value, ParameterType(callType, keyPosition + 1, value));
     operands.push_back(context.result);
     operands[1] = context.CalleeOperand(definition, receiver);
     context.EmitCall(TypeOfNode(definition), operands.size(), operands.data());

@@ -26,16 +26,16 @@ NR_PARAMS(kSize, {"width", kTypeInt}, {"height", kTypeInt});
 
 // ObjectBehaviour: the runtime's hooks, then the engine's members.
 constexpr NativeBinding kObjectBehaviourEngineMethods[] = {
-    NR_STATIC("GetBehaviours", &ObjectBehaviourGetBehaviours, "callback"),
-    NR_STATIC("GetBehaviours", &ObjectBehaviourGetBehavioursOf, "ID", "callback"),
+    RunsScriptCode(NR_STATIC("GetBehaviours", &ObjectBehaviourGetBehaviours, "callback")),
+    RunsScriptCode(NR_STATIC("GetBehaviours", &ObjectBehaviourGetBehavioursOf, "ID", "callback")),
     NR_END,
 };
 constexpr auto kObjectBehaviourMethodList = JoinRecords(kObjectBehaviourHooks, kObjectBehaviourEngineMethods);
 }  // namespace
 
 constexpr NativeBinding kActionMethods[] = {
-    NR_MEMBER("Start", &ActionStart, "this"),
-    NR_MEMBER("Stop", &ActionStop, "this"),
+    RunsScriptCode(NR_MEMBER("Start", &ActionStart, "this")),
+    RunsScriptCode(NR_MEMBER("Stop", &ActionStop, "this")),
     NR_MEMBER("GetActiveAction", &ActionGetActiveAction, "this"),
     NR_END,
 };
@@ -91,7 +91,7 @@ constexpr NativeBinding kCurveMethods[] = {
     NR_END,
 };
 constexpr NativeBinding kDialogMethods[] = {
-    NR_MEMBER("SelectOption", &DialogSelectOption, "this"),
+    RunsScriptCode(NR_MEMBER("SelectOption", &DialogSelectOption, "this")),
     NR_END,
 };
 constexpr NativeProperty kDialogProperties[] = {
@@ -101,7 +101,7 @@ constexpr NativeProperty kDialogProperties[] = {
     NR_END,
 };
 constexpr NativeBinding kCorMethods[] = {
-    NR_STATIC("ExecuteObject", &CorExecuteObject),
+    RunsScriptCode(NR_STATIC("ExecuteObject", &CorExecuteObject)),
     NR_END,
 };
 constexpr NativeBinding kMovieMethods[] = {
@@ -110,7 +110,7 @@ constexpr NativeBinding kMovieMethods[] = {
     NR_MEMBER("Draw", &MovieDrawAt, "this", "x", "y", "w", "h"),
     NR_MEMBER("Pause", &MoviePause, "this"),
     NR_MEMBER("Resume", &MovieResume, "this"),
-    NR_MEMBER("Finish", &MovieFinish, "this"),
+    RunsScriptCode(NR_MEMBER("Finish", &MovieFinish, "this")),
     NR_END,
 };
 constexpr NativeProperty kMovieProperties[] = {
@@ -119,11 +119,11 @@ constexpr NativeProperty kMovieProperties[] = {
     NR_OBJECT_PROPERTY("Loop", &MovieGetLoop, &MovieSetLoop),
     NR_OBJECT_PROPERTY("Blend", &MovieGetBlend, &MovieSetBlend),
     NR_OBJECT_PROPERTY("Color", &MovieGetColor, &MovieSetColor),
-    NR_OBJECT_PROPERTY("Callback", &MovieGetCallback, &MovieSetCallback),
+    SetterRunsScriptCode(NR_OBJECT_PROPERTY("Callback", &MovieGetCallback, &MovieSetCallback)),
     NR_END,
 };
 constexpr NativeBinding kSystemMethods[] = {
-    NR_STATIC("RegisterActionPartHook", &SystemRegisterActionPartHook, "command", "callback"),
+    RunsScriptCode(NR_STATIC("RegisterActionPartHook", &SystemRegisterActionPartHook, "command", "callback")),
     NR_END,
 };
 constexpr NativeProperty kSystemProperties[] = {
@@ -137,15 +137,15 @@ constexpr NativeBinding kEditorMethods[] = {
     NR_END,
 };
 constexpr NativeBinding kPlayerMethods[] = {
-    NR_STATIC("RegisterActionPart", &PlayerRegisterActionPart, "name", "Action"),
+    RunsScriptCode(NR_STATIC("RegisterActionPart", &PlayerRegisterActionPart, "name", "Action")),
     NR_END,
 };
 
 constexpr NativeBinding kGraphicsMethods[] = {
     NR_STATIC("LoadFromFile", &GraphicsLoadFromFile, "file"),
     NR_STATIC("AddDrawFunc", &GraphicsAddDrawFunction, "scope", "position"),
-    NR_STATIC("RemoveDrawFunc", &GraphicsRemoveDrawFunction, "scope"),
-    NR_STATIC("RemoveDrawFunc", &GraphicsRemoveCurrentDrawFunction),
+    RunsScriptCode(NR_STATIC("RemoveDrawFunc", &GraphicsRemoveDrawFunction, "scope")),
+    RunsScriptCode(NR_STATIC("RemoveDrawFunc", &GraphicsRemoveCurrentDrawFunction)),
     NR_STATIC("CreateFramebuffer", &GraphicsNewFramebuffer, "width", "height"),
     NR_STATIC("CreateBuffer", &GraphicsNewBuffer, "dynamic", "size"),
     NR_STATIC("CreateIndexBuffer", &GraphicsNewIndexBuffer, "dynamic", "size"),

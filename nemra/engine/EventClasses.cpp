@@ -89,7 +89,8 @@ ClassDef* ListValueClass(std::string_view name, bool cleanUp) {
 void AddAssignments(ClassDef* cls, const TypeDesc& element, uint64_t subAssign) {
   const TypeDesc self = SelfType(cls->nameId);
   AddNativeFunction(cls, "AddAssign", Address(&HandlerListAddAssign), VoidType(), {self, element}, true);
-  AddNativeFunction(cls, "SubAssign", subAssign, VoidType(), {self, element}, true);
+  // A removed function goes, and with it what it kept (destructors run).
+  MarkRunsScriptCode(AddNativeFunction(cls, "SubAssign", subAssign, VoidType(), {self, element}, true));
 }
 
 struct TBehaviourClass {
@@ -106,14 +107,15 @@ void RegisterEventClasses() {
   const TypeDesc none = VoidType();
 
   ClassDef* handler = ListValueClass("EventHandler", true);
-  AddNativeFunction(handler, "Call", Address(&EventHandlerCall), none, {SelfType(handler->nameId)}, true);
+  // A handler's Call runs its listeners before it returns.
+  MarkRunsScriptCode(AddNativeFunction(handler, "Call", Address(&EventHandlerCall), none, {SelfType(handler->nameId)}, true));
   AddAssignments(handler, FuncOf({none}), Address(&HandlerListSubAssign));
   ClassDef* twoInts = ListValueClass("IIEventHandler", true);
-  AddNativeFunction(twoInts, "Call", Address(&IIEventHandlerCall), none,
-                    {SelfType(twoInts->nameId), intType, intType}, true);
+  MarkRunsScriptCode(AddNativeFunction(twoInts, "Call", Address(&IIEventHandlerCall), none,
+                    {SelfType(twoInts->nameId), intType, intType}, true));
   AddAssignments(twoInts, FuncOf({intType, intType, none}), Address(&HandlerListSubAssign));
   ClassDef* oneInt = ListValueClass("IEventHandler", true);
-  AddNativeFunction(oneInt, "Call", Address(&IEventHandlerCall), none, {SelfType(oneInt->nameId), intType}, true);
+  MarkRunsScriptCode(AddNativeFunction(oneInt, "Call", Address(&IEventHandlerCall), none, {SelfType(oneInt->nameId), intType}, true));
   AddAssignments(oneInt, FuncOf({intType, none}), Address(&HandlerListSubAssign));
 
   // Cor's members: plain (static) functions of the class.
@@ -158,7 +160,8 @@ void RegisterHookListsAndBehaviours() {
     ClassDef* cls = NewEngineClass(entry.cls);
     const TypeDesc self = SelfType(cls->nameId);
     const TypeDesc base = TypeOfCode(entry.base);
-    AddNativeFunction(cls, "AttachBehaviour", entry.attach, VoidType(), {self, base}, true);
-    AddNativeFunction(cls, "RemoveBehaviour", entry.remove, VoidType(), {self, base}, true);
+    // Attaching runs the behaviour's Awake, removing its Destroy.
+    MarkRunsScriptCode(AddNativeFunction(cls, "AttachBehaviour", entry.attach, VoidType(), {self, base}, true));
+    MarkRunsScriptCode(AddNativeFunction(cls, "RemoveBehaviour", entry.remove, VoidType(), {self, base}, true));
   }
 }

@@ -207,6 +207,7 @@ void AddMethods(ClassDef& cls, const NativeClassDesc& desc) {
     FunctionDef* function =
         AddNativeFunction(&cls, binding.name, address, result, std::move(parameters), binding.isStatic == 0, names);
     if (binding.isVirtual) function->virtualMode = kVirtualVirtual;
+    function->runsScriptCode = binding.runsScriptCode;
   }
 }
 
@@ -215,9 +216,11 @@ void AddProperties(ClassDef& cls, const NativeClassDesc& desc) {
     const NativeProperty& property = desc.properties[p];
     const uint64_t getter = property.getter.Value();
     const uint64_t setter = property.setter.Value();
-    AddNativeProperty(&cls, property.name, TypeOfCode(property.type), getter, reinterpret_cast<void*>(setter),
-                      FlagIf(property.objectReceiver != 0, TNativeProperty::Receiver) |
-                          FlagIf(property.isStatic != 0, TNativeProperty::Static));
+    FieldDef* added =
+        AddNativeProperty(&cls, property.name, TypeOfCode(property.type), getter, reinterpret_cast<void*>(setter),
+                          FlagIf(property.objectReceiver != 0, TNativeProperty::Receiver) |
+                              FlagIf(property.isStatic != 0, TNativeProperty::Static));
+    if (added) added->setterRunsScripts = property.setterRunsScripts;
   }
 }
 

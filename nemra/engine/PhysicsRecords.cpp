@@ -218,15 +218,15 @@ constexpr NativeProperty kB2MouseJointProperties[] = {
     NR_END,
 };
 constexpr NativeBinding kB2WorldMethods[] = {
-    NR_MEMBER("SetContactFilter", &WorldSetContactFilter, "this", "filter"),
+    RunsScriptCode(NR_MEMBER("SetContactFilter", &WorldSetContactFilter, "this", "filter")),
     NR_MEMBER("CreateBody", &WorldCreateBody, "this", "def"),
-    NR_MEMBER("DestroyBody", &WorldDestroyBody, "this", "body"),
+    RunsScriptCode(NR_MEMBER("DestroyBody", &WorldDestroyBody, "this", "body")),
     NR_MEMBER("CreateJoint", &WorldCreateJoint, "this", "def"),
     NR_MEMBER("DestroyJoint", &WorldDestroyJoint, "this", "joint"),
     NR_MEMBER("ClearForces", &WorldClearForces, "this"),
     NR_MEMBER("DrawDebugData", &WorldDrawDebugData, "this"),
-    NR_MEMBER("QueryAABB", &WorldQueryAABB, "this", "callback", "aabb"),
-    NR_MEMBER("RayCast", &WorldRayCast, "this", "callback", "point1", "point2"),
+    RunsScriptCode(NR_MEMBER("QueryAABB", &WorldQueryAABB, "this", "callback", "aabb")),
+    RunsScriptCode(NR_MEMBER("RayCast", &WorldRayCast, "this", "callback", "point1", "point2")),
     NR_MEMBER("ShiftOrigin", &WorldShiftOrigin, "this", "newOrigin"),
     NR_END,
 };

@@ -107,6 +107,11 @@ FunctionDef* AddNativeFunction(ClassDef* cls, std::string_view name, uint64_t ad
   return raw;
 }
 
+FunctionDef* MarkRunsScriptCode(FunctionDef* function) {
+  if (function) function->runsScriptCode = 1;
+  return function;
+}
+
 FieldDef* AddNativeProperty(ClassDef* cls, std::string_view name, const TypeDesc& type, uint64_t getter,
                             void* setter, TNativeProperty flags) {
   if (!cls) return nullptr;

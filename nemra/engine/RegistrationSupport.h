@@ -59,6 +59,10 @@ ClassDef* RequireEngineClass(std::string_view name, const char* step);
 FunctionDef* AddNativeFunction(ClassDef* cls, std::string_view name, uint64_t address, const TypeDesc& result,
                                std::vector<TypeDesc> parameters, bool member = false,
                                const std::vector<std::string_view>& parameterNames = {});
+// The function (null stays null), marked as a native that may run script
+// code before it returns (calls back into scripts, raises their events,
+// releases script objects).
+FunctionDef* MarkRunsScriptCode(FunctionDef* function);
 // How a native property is reached: its accessors receive the object
 // (Receiver, else its value's address); it is the class's (Static), not an
 // instance's.

@@ -203,8 +203,10 @@ std::unordered_map<int32_t, std::pair<int32_t, int32_t>>& CorFieldInfos() {
 // The seven members of a link list class of element type S (L: the list).
 void AddListMembers(ClassDef* cls, const TypeDesc& list, const TypeDesc& element) {
   const TypeDesc none = VoidType();
-  AddNativeFunction(cls, "Add", Address(&CorLinksAdd), none, {list, element}, true);
-  AddNativeFunction(cls, "Remove", Address(&CorLinksRemove), none, {list, element}, true);
+  // A change of the list is a change of its owner's field: the field's
+  // listeners run before it returns.
+  MarkRunsScriptCode(AddNativeFunction(cls, "Add", Address(&CorLinksAdd), none, {list, element}, true));
+  MarkRunsScriptCode(AddNativeFunction(cls, "Remove", Address(&CorLinksRemove), none, {list, element}, true));
   AddNativeFunction(cls, "Index", Address(&CorLinksIndex), element, {list, Kind(kNemraKindInt)}, true);
   AddNativeFunction(cls, "Index", Address(&CorLinksIndexByName), element,
                     {list, Kind(kNemraKindString)}, true);
@@ -244,6 +246,8 @@ void AddTableClasses(TCorvantine& registry, int table, EnumDef& corField) {
     FieldDef* property = AddNativeProperty(cls, PropertyName(full, prefix, field.kind), type,
                                            Address(accessors.getter), accessors.setter, TNativeProperty::Receiver);
     property->extraArgument = field.id;
+    // A field's change runs its listeners before the setter returns.
+    property->setterRunsScripts = accessors.setter ? 1 : 0;
   }
   if (table < 0 || table >= kSchemaTableCount) return;
 
@@ -320,11 +324,14 @@ void RegisterCorObjClass() {
   AddNativeFunction(cls, "To", Address(&CorObjToFloat), none, {self, field, floatType, floatType, ease}, true);
   const TypeDesc listener = TypeOfCode(kTypeCorvantineListener);
   AddNativeFunction(cls, "AddListener", Address(&CorObjAddListener), none, {self, listener}, true);
-  AddNativeFunction(cls, "RemoveListener", Address(&CorObjRemoveListener), none,
-                    {self, listener}, true);
-  AddNativeFunction(cls, "Duplicate", Address(&CorObjDuplicate), self, {self, stringType}, true);
-  AddNativeFunction(cls, "Create", Address(&CorObjCreate), self, {self, field, stringType}, true);
-  AddNativeFunction(cls, "Remove", Address(&CorObjRemove), none, {self}, true);
+  // A removed listener may go (its destructor runs).
+  MarkRunsScriptCode(
+      AddNativeFunction(cls, "RemoveListener", Address(&CorObjRemoveListener), none, {self, listener}, true));
+  // New and removed objects change their owners' fields (the listeners
+  // run); a removed object's behaviours go.
+  MarkRunsScriptCode(AddNativeFunction(cls, "Duplicate", Address(&CorObjDuplicate), self, {self, stringType}, true));
+  MarkRunsScriptCode(AddNativeFunction(cls, "Create", Address(&CorObjCreate), self, {self, field, stringType}, true));
+  MarkRunsScriptCode(AddNativeFunction(cls, "Remove", Address(&CorObjRemove), none, {self}, true));
 }
 
 void RegisterSchemaClasses(TCorvantine* registry) {

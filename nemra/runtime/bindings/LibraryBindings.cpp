@@ -26,9 +26,9 @@ constexpr NativeBinding kRegexMethods[] = {
     NR_MEMBER("BeforeMatchText", &RegexBeforeMatchText, "this"),
     NR_MEMBER("AfterMatchText", &RegexAfterMatchText, "this"),
     NR_MEMBER("GroupText", &RegexGroupText, "this", "index"),
-    NR_MEMBER("MatchAll", &RegexMatchAll, "this", "text", "callback"),
+    RunsScriptCode(NR_MEMBER("MatchAll", &RegexMatchAll, "this", "text", "callback")),
     NR_MEMBER("Replace", &RegexReplace, "this", "text", "replace"),
-    NR_MEMBER("Map", &RegexMap, "this", "text", "replace"),
+    RunsScriptCode(NR_MEMBER("Map", &RegexMap, "this", "text", "replace")),
     NR_MEMBER("Split", &RegexSplit, "this", "text"),
     NR_END,
 };

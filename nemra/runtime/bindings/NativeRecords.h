@@ -129,6 +129,22 @@ constexpr NativeProperty DerivedProperty(const char* name, uint8_t isStatic, uin
   }
 #define NR_NONE NativeFunction{}
 
+// A native that may run script code before it returns: it calls back into
+// scripts (a callback, a closure, an event's listeners, a behaviour's
+// hooks) or releases script objects it kept, whose destructors run. The
+// code generator then counts the arguments a caller passes from places
+// that script code could release (fields, statics, elements):
+//   RunsScriptCode(NR_MEMBER("MatchAll", &RegexMatchAll, "this", "text", "callback")),
+constexpr NativeBinding RunsScriptCode(NativeBinding binding) {
+  binding.runsScriptCode = 1;
+  return binding;
+}
+// A property whose setter may do so.
+constexpr NativeProperty SetterRunsScriptCode(NativeProperty property) {
+  property.setterRunsScripts = 1;
+  return property;
+}
+
 // Two method lists as one (the first's end mark dropped): a class whose
 // records stand in two libraries.
 template <size_t N, size_t M>

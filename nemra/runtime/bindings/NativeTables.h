@@ -93,6 +93,9 @@ struct NativeBinding {
   const NativeParam* params = nullptr;  // ended by a null name; null for none
   int64_t isVirtual = kNativePlain;     // kNativeVirtual, kNativeAbstract
   const char* const* paramNames = nullptr;  // null for operators (types only)
+  // The native may run script code before it returns (RunsScriptCode,
+  // NativeRecords.h).
+  uint8_t runsScriptCode = 0;
 };
 
 struct NativeProperty {
@@ -102,6 +105,7 @@ struct NativeProperty {
   NativeFunction getter;
   NativeFunction setter;  // none: read-only
   int32_t type = 0;
+  uint8_t setterRunsScripts = 0;  // the setter may run script code (SetterRunsScriptCode)
 };
 
 struct NativeField {

@@ -43,6 +43,14 @@ void OutCount(void* object) {
 }
 // How many blocks of script memory are allocated.
 void OutLive() { ScriptOutput() += "live " + std::to_string(g_liveBlocks ? g_liveBlocks() : -1) + "\n"; }
+// An engine call that runs script code before it returns: calls the
+// closure (a Func<int>, through its table's invoke slot), then counts the
+// object it was given, as a native that reads its argument afterwards.
+void OutCallThenCount(void* closure, void* object) {
+  const auto* table = *static_cast<void* const* const*>(closure);
+  reinterpret_cast<int32_t (*)(void*)>(table[1])(closure);
+  OutCount(object);
+}
 }
 
 // [SECTION] One pass of the chain
@@ -84,6 +92,10 @@ class TScriptDriverTest : public TGeneratorTest, public testing::WithParamInterf
     AddOut(out, "Text", reinterpret_cast<void*>(&StandInPrint), {trees::Str()});
     AddOut(out, "Count", reinterpret_cast<void*>(&OutCount), {trees::ObjectType()});
     AddOut(out, "Live", reinterpret_cast<void*>(&OutLive), {});
+    TypeDesc callback(kNemraKindFunc);
+    callback.args = {trees::Int()};
+    AddOut(out, "CallThenCount", reinterpret_cast<void*>(&OutCallThenCount), {callback, trees::ObjectType()})
+        ->runsScriptCode = 1;
   }
   ~TScriptDriverTest() override {
     g_liveBlocks = nullptr;
@@ -92,7 +104,7 @@ class TScriptDriverTest : public TGeneratorTest, public testing::WithParamInterf
 
   static int64_t LiveBlocks() { return s_allocator ? s_allocator->Live() : -1; }
 
-  void AddOut(ClassDef* out, const char* name, void* address, std::vector<TypeDesc> params) {
+  FunctionDef* AddOut(ClassDef* out, const char* name, void* address, std::vector<TypeDesc> params) {
     auto function = FunctionDef::FunctionDefEngine(Name(name), reinterpret_cast<uint64_t>(address), TypeDesc());
     function->signature.args.insert(function->signature.args.begin(), params.begin(), params.end());
     for (size_t i = 0; i < params.size(); ++i) {
@@ -102,7 +114,7 @@ class TScriptDriverTest : public TGeneratorTest, public testing::WithParamInterf
       function->params.push_back(std::move(param));
     }
     function->isStatic = 1;
-    api.AddFunction(out, std::move(function));
+    return api.AddFunction(out, std::move(function));
   }
 
   enum class TPass : uint8_t { Ran, Failed };
