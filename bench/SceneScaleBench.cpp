@@ -21,7 +21,9 @@
 //
 // The cost per object of a measure at N is (T(N) - T(0)) / N of the main
 // thread's processor time, in the same run (the wall times' ratio beside
-// it); the goal: at N = 10,000 at most 1.5x of the cost per object at
+// it); for the load, whose difference at N = 1,000 is small beside a load,
+// T(N) - T(0) is the median of paired differences: each load of a crowd
+// game comes right after a load of the demo, its baseline. The goal: at N = 10,000 at most 1.5x of the cost per object at
 // N = 1,000 ("*_ratio" counters, every measure and both forms), and the
 // load of 10,000 objects every one animated at most 2x the load of the
 // same scene with none animated ("enter_animated_ratio"). Rounds visit the
@@ -110,6 +112,10 @@ TCost Measure(const std::function<void()>& run) {
   cost.mainCpu = ClockMs(CLOCK_THREAD_CPUTIME_ID) - thread;
   cost.wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
   return cost;
+}
+
+TCost Difference(const TCost& a, const TCost& b) {
+  return {a.wall - b.wall, a.mainCpu - b.mainCpu, a.processCpu - b.processCpu};
 }
 
 TCost Scaled(TCost cost, double factor) {
@@ -262,6 +268,8 @@ class TPlayerRun {
 
 enum TMeasure { kLoad, kFrameGL, kFrameRecording, kSave, kChange, kMeasures };
 const char* const kMeasureNames[kMeasures] = {"load", "frame_gl", "frame_recording", "save", "change"};
+// A crowd game's load minus the demo's load just before it.
+const char* const kLoadOverDemo = "load_over_demo";
 
 // The median of each time of the costs.
 TCost MedianCost(const std::vector<TCost>& costs) {
@@ -284,19 +292,28 @@ bool Visit(const TScaleGame& game, const TTempFolder& folder, std::map<std::stri
            std::string& fault) {
   const std::string key = game.name + "/" + std::to_string(game.objects) + "/";
   // The load's difference at N = 1,000 is small beside the machine's noise:
-  // a visit takes the median of several loads, the last one's game goes on.
+  // a visit takes the median of several loads, the last one's game goes on,
+  // and each load of a crowd game follows a load of the demo, so that the
+  // difference of each pair is measured under the same moment's load of the
+  // machine.
   {
     std::vector<TCost> loads;
     std::unique_ptr<TPlayerRun> run;
-    for (int i = 0; i < kLoadsAVisit; ++i) {
+    auto load = [&](const std::string& path, TCost& cost) {
       run.reset();  // the player before ends first
       run = std::make_unique<TPlayerRun>(folder);
       bool loaded = false;
-      loads.push_back(Measure([&] { loaded = run->Load(game.path); }));
-      if (!loaded) {
+      cost = Measure([&] { loaded = run->Load(path); });
+      return loaded;
+    };
+    for (int i = 0; i < kLoadsAVisit; ++i) {
+      TCost demo, crowd;
+      if ((game.objects != 0 && !load(DEMO_GAME_PATH, demo)) || !load(game.path, crowd)) {
         fault = "the game did not run";
         return false;
       }
+      loads.push_back(crowd);
+      if (game.objects != 0) samples[key + kLoadOverDemo].costs.push_back(Difference(crowd, demo));
     }
     samples[key + kMeasureNames[kLoad]].costs.push_back(MedianCost(loads));
     samples[key + kMeasureNames[kFrameGL]].costs.push_back(run->Frames());
@@ -377,11 +394,23 @@ void BM_SceneScale(benchmark::State& state) {
         const TCost c = n == 0 ? base : median(form, n, measure);
         std::printf(" %8.2f / %7.2f / %7.2f", c.wall, c.mainCpu, c.processCpu);
       }
-      const double ratio = PerObject(median(form, 10000, measure), base, 10000) /
-                           PerObject(median(form, 1000, measure), base, 1000);
-      const double wallRatio = PerObjectWall(median(form, 10000, measure), base, 10000) /
-                               PerObjectWall(median(form, 1000, measure), base, 1000);
-      std::printf(" %8.2fx (wall %.2fx)\n", ratio, wallRatio);
+      double ratio = PerObject(median(form, 10000, measure), base, 10000) /
+                     PerObject(median(form, 1000, measure), base, 1000);
+      double wallRatio = PerObjectWall(median(form, 10000, measure), base, 10000) /
+                         PerObjectWall(median(form, 1000, measure), base, 1000);
+      if (measure == kLoad) {
+        // From the paired differences; the difference of the medians beside.
+        const double unpaired = ratio;
+        auto overDemo = [&](int objects) {
+          return samples[std::string(form) + "/" + std::to_string(objects) + "/" + kLoadOverDemo].Median();
+        };
+        const TCost zero;
+        ratio = PerObject(overDemo(10000), zero, 10000) / PerObject(overDemo(1000), zero, 1000);
+        wallRatio = PerObjectWall(overDemo(10000), zero, 10000) / PerObjectWall(overDemo(1000), zero, 1000);
+        std::printf(" %8.2fx (wall %.2fx; unpaired %.2fx)\n", ratio, wallRatio, unpaired);
+      } else {
+        std::printf(" %8.2fx (wall %.2fx)\n", ratio, wallRatio);
+      }
       state.counters[std::string(kMeasureNames[m]) + "_" + form + "_ratio"] = ratio;
     }
     const TCost none = median("none", 10000, measure);

@@ -68,6 +68,16 @@ std::vector<uint32_t> TSparseSet::OrderAs(const TSparseSet& other) const {
   return order;
 }
 
+void TSparseSet::SortAs(const TSparseSet& other) {
+  const std::vector<uint32_t> order = OrderAs(other);
+  for (uint32_t i = 0; i < order.size(); ++i) {
+    if (order[i] != i) {
+      Permute(order);
+      return;
+    }
+  }
+}
+
 void TSparseSet::Permute(const std::vector<uint32_t>& order) {
   assert(order.size() == m_packed.size());
   std::vector<uint32_t> packed;

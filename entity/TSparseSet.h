@@ -30,7 +30,8 @@ class TSparseSet {
   virtual void Remove(uint32_t entity) { RemoveId(entity); }
   // The entities that are also in other take the last packed positions, in
   // other's packed order; the others keep their order before them.
-  virtual void SortAs(const TSparseSet& other) { Permute(OrderAs(other)); }
+  // Nothing moves when the order is that already.
+  virtual void SortAs(const TSparseSet& other);
   virtual void Clear();
   virtual std::unique_ptr<TSparseSet> Clone() const { return std::make_unique<TSparseSet>(*this); }
 
@@ -188,11 +189,28 @@ class TStorage : public TSparseSet {
 
   // Reorders by a comparison of (entity, value) pairs: less(a, b) puts a
   // before b in the packed order. The values of a sparse storage move with
-  // their entities.
+  // their entities. An order that is sorted already (a frame's usual case)
+  // costs one pass.
   template <class Less>
   void Sort(Less less)
     requires(!kTag)
   {
+    auto valueAt = [&](size_t i) -> const T& {
+      if constexpr (kDense) {
+        return m_values[m_packed[i]];
+      } else {
+        return m_values[i];
+      }
+    };
+    if (m_packed.size() < 2) return;
+    bool sorted = true;
+    std::pair<uint32_t, T> before(m_packed[0], valueAt(0));
+    for (size_t i = 1; i < m_packed.size() && sorted; ++i) {
+      std::pair<uint32_t, T> at(m_packed[i], valueAt(i));
+      sorted = !less(at, before);
+      before = std::move(at);
+    }
+    if (sorted) return;
     std::vector<std::pair<uint32_t, T>> items;
     items.reserve(m_packed.size());
     for (size_t i = 0; i < m_packed.size(); ++i) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "base/NumberCast.h"
 #include "data/hooks/ScriptHooks.h"
@@ -373,17 +374,28 @@ void THScene::OnFieldChanged(int fieldId, TCorvantineObject*) {
 void TGScene::SyncObjects() {
   std::vector<TCorObjRef> objects;
   GetSortedLinks(F::SceneObjects, objects);
-  auto listed = [&](const TObjectKey& key) {
-    return std::any_of(objects.begin(), objects.end(), [&](const TCorObjRef& o) { return o.GetKey() == key; });
+  // The listed keys, each looked up once an object.
+  auto bits = [](const TObjectKey& key) {
+    return (uint64_t(uint32_t(key.tableIndex)) << 32) | uint64_t(uint32_t(key.objectId));
   };
-  for (size_t i = m_objects.size(); i-- > 0;) {
-    if (i >= m_objects.size()) continue;
-    TObject* object = m_objects[i];
-    const TObjectKey key = object->GetKey();
-    if (listed(key)) continue;
-    m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(i));
-    m_objectEntities.Erase(key);
-    delete object;
+  std::unordered_set<uint64_t> listed;
+  listed.reserve(objects.size());
+  for (const TCorObjRef& o : objects) listed.insert(bits(o.GetKey()));
+  // The runtime objects no longer listed leave the list (in one pass, the
+  // others keeping their order) and the map, then are deleted from the last
+  // to the first; a behaviour run by a deletion sees the list without them.
+  std::vector<TObject*> unlisted;
+  std::erase_if(m_objects, [&](TObject* object) {
+    if (listed.count(bits(object->GetKey()))) return false;
+    unlisted.push_back(object);
+    return true;
+  });
+  for (TObject* object : unlisted) m_objectEntities.Erase(object->GetKey());
+  for (size_t i = unlisted.size(); i-- > 0;) delete unlisted[i];
+  // A list grown past the map's buckets gets a bucket an object again.
+  if (objects.size() > m_objectEntities.BucketCount()) {
+    m_objectEntities.Init(static_cast<uint32_t>(objects.size()));
+    for (TObject* object : m_objects) m_objectEntities.GetOrAdd(object->GetKey()) = object->GetEntity();
   }
   for (size_t i = objects.size(); i-- > 0;) {
     if (objects[i].IsEmpty() || m_objectEntities.Find(objects[i].GetKey())) continue;

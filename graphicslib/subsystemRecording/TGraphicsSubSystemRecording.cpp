@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <type_traits>
 
 #include "base/Log.h"
 #include "base/Paths.h"
@@ -69,6 +70,49 @@ void CopyRect(const std::vector<uint8_t>& pixels, int width, int height, int tex
     }
   }
 }
+
+// [SECTION] The packed record
+
+// Writes a plain value at out and returns the place after it.
+template <typename T>
+uint8_t* Put(uint8_t* out, const T& value) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  std::memcpy(out, &value, sizeof(T));
+  return out + sizeof(T);
+}
+
+template <typename T>
+T Take(const uint8_t* bytes, size_t& at) {
+  T value;
+  std::memcpy(&value, bytes + at, sizeof(T));
+  at += sizeof(T);
+  return value;
+}
+
+// A packed call: its kind, which arguments follow (the others are zero),
+// then those arguments.
+enum TCallParts : uint16_t {
+  kCallInts = 0x3f,  // a bit for each of ints[0..5]
+  kCallFloats = 0x40,
+  kCallObject = 0x80,
+  kCallText = 0x100,
+};
+constexpr size_t kMostCallBytes =
+    sizeof(TGraphicsCall) + sizeof(uint16_t) + sizeof(void*) + 6 * sizeof(int) + 4 * sizeof(float) + sizeof(void*);
+
+// A packed draw's fixed part; the state's changed words, the vertex bytes
+// and the indices follow.
+struct TPackedDraw {
+  TGraphicsCall call;
+  int first;
+  int count;
+  int uniforms;         // into the record's uniform copies, -1: none
+  uint64_t stateWords;  // a bit for each word of the state that follows
+  uint32_t vertexBytes;
+  uint32_t indices;
+};
+
+static_assert(std::is_trivially_copyable_v<TRecordedState>);
 
 }  // namespace
 
@@ -516,9 +560,9 @@ std::map<std::string, std::vector<float>> TRecordingShader::UniformValues() cons
   return values;
 }
 
-TRecordedUniforms TRecordingShader::DrawnUniforms() {
+const std::shared_ptr<const TRecordedUniforms::TValues>& TRecordingShader::DrawnValues() {
   if (m_drawn == nullptr) m_drawn = std::make_shared<const TRecordedUniforms::TValues>(UniformValues());
-  return TRecordedUniforms(m_drawn);
+  return m_drawn;
 }
 
 void TRecordingShader::SetInt(const char* name, int value) {
@@ -592,8 +636,105 @@ TGraphicsSubSystemRecording::TGraphicsSubSystemRecording(const TRecordingOptions
 TGraphicsSubSystemRecording::~TGraphicsSubSystemRecording() = default;
 
 TRecordedCall& TGraphicsSubSystemRecording::Record(TGraphicsCall call, const void* object) {
-  m_calls.push_back(TRecordedCall{call, object, {}, {}, {}});
-  return m_calls.back();
+  EncodePendingCall();
+  m_pending.call = call;
+  m_pending.object = object;
+  std::fill(std::begin(m_pending.ints), std::end(m_pending.ints), 0);
+  std::fill(std::begin(m_pending.floats), std::end(m_pending.floats), 0.0f);
+  m_pending.text.clear();
+  m_hasPending = true;
+  return m_pending;
+}
+
+uint8_t* TGraphicsSubSystemRecording::TPackedBytes::Reserve(size_t count) {
+  if (m_size + count > m_bytes.size()) m_bytes.resize(std::max(m_bytes.size() * 2, m_size + count));
+  return m_bytes.data() + m_size;
+}
+
+void TGraphicsSubSystemRecording::EncodePendingCall() const {
+  if (!m_hasPending) return;
+  m_hasPending = false;
+  const TRecordedCall& c = m_pending;
+  uint16_t parts = 0;
+  for (int i = 0; i < 6; ++i) {
+    if (c.ints[i] != 0) parts |= uint16_t(1u << i);
+  }
+  static constexpr float kZeros[4] = {0, 0, 0, 0};
+  if (std::memcmp(c.floats, kZeros, sizeof(kZeros)) != 0) parts |= kCallFloats;  // -0.0 too
+  if (c.object != nullptr) parts |= kCallObject;
+  const std::string* text = nullptr;
+  if (!c.text.empty()) {
+    parts |= kCallText;
+    auto found = m_texts.find(std::string_view(c.text));
+    if (found == m_texts.end()) {
+      auto kept = std::make_unique<const std::string>(c.text);
+      const std::string_view key(*kept);
+      found = m_texts.emplace(key, std::move(kept)).first;
+    }
+    text = found->second.get();
+  }
+  uint8_t* const start = m_callBytes.Reserve(kMostCallBytes);
+  uint8_t* out = Put(start, c.call);
+  out = Put(out, parts);
+  if (parts & kCallObject) out = Put(out, c.object);
+  for (int i = 0; i < 6; ++i) {
+    if (parts & (1u << i)) out = Put(out, c.ints[i]);
+  }
+  if (parts & kCallFloats) out = Put(out, c.floats);
+  if (parts & kCallText) out = Put(out, text);
+  m_callBytes.Commit(size_t(out - start));
+}
+
+const std::vector<TRecordedCall>& TGraphicsSubSystemRecording::Calls() const {
+  EncodePendingCall();
+  const uint8_t* bytes = m_callBytes.Data();
+  while (m_callBytesRead < m_callBytes.Size()) {
+    size_t& at = m_callBytesRead;
+    TRecordedCall c{};
+    c.call = Take<TGraphicsCall>(bytes, at);
+    const auto parts = Take<uint16_t>(bytes, at);
+    if (parts & kCallObject) c.object = Take<const void*>(bytes, at);
+    for (int i = 0; i < 6; ++i) {
+      if (parts & (1u << i)) c.ints[i] = Take<int>(bytes, at);
+    }
+    if (parts & kCallFloats) {
+      std::memcpy(c.floats, bytes + at, sizeof(c.floats));
+      at += sizeof(c.floats);
+    }
+    if (parts & kCallText) c.text = *Take<const std::string*>(bytes, at);
+    m_calls.push_back(std::move(c));
+  }
+  return m_calls;
+}
+
+const std::vector<TRecordedDraw>& TGraphicsSubSystemRecording::Draws() const {
+  DecodeDraws();
+  return m_draws;
+}
+
+void TGraphicsSubSystemRecording::DecodeDraws() const {
+  const uint8_t* bytes = m_drawBytes.Data();
+  while (m_drawBytesRead < m_drawBytes.Size()) {
+    size_t& at = m_drawBytesRead;
+    const auto packed = Take<TPackedDraw>(bytes, at);
+    // The state: the draw before's with the words that changed.
+    uint64_t words[kStateWords] = {};
+    if (!m_draws.empty()) std::memcpy(words, &m_draws.back().state, sizeof(TRecordedState));
+    for (size_t w = 0; w < kStateWords; ++w) {
+      if (packed.stateWords & (uint64_t(1) << w)) words[w] = Take<uint64_t>(bytes, at);
+    }
+    TRecordedDraw& draw = m_draws.emplace_back();
+    draw.call = packed.call;
+    draw.first = packed.first;
+    draw.count = packed.count;
+    std::memcpy(&draw.state, words, sizeof(TRecordedState));
+    draw.vertexBytes.assign(bytes + at, bytes + at + packed.vertexBytes);
+    at += packed.vertexBytes;
+    draw.indices.resize(packed.indices);
+    if (packed.indices > 0) std::memcpy(draw.indices.data(), bytes + at, packed.indices * 4u);
+    at += packed.indices * 4u;
+    if (packed.uniforms >= 0) draw.uniforms = TRecordedUniforms(m_drawnUniforms[size_t(packed.uniforms)]);
+  }
 }
 
 void TGraphicsSubSystemRecording::ForgetObject(const void* object) {
@@ -607,20 +748,26 @@ void TGraphicsSubSystemRecording::ForgetObject(const void* object) {
 }
 
 int TGraphicsSubSystemRecording::CountCalls(TGraphicsCall call) const {
-  return int(std::count_if(m_calls.begin(), m_calls.end(), [call](const TRecordedCall& c) { return c.call == call; }));
+  const std::vector<TRecordedCall>& calls = Calls();
+  return int(std::count_if(calls.begin(), calls.end(), [call](const TRecordedCall& c) { return c.call == call; }));
 }
 
 void TGraphicsSubSystemRecording::ClearRecord() {
+  // The packed bytes keep their storage for the next frame.
+  m_hasPending = false;
+  m_callBytes.Clear();
+  m_callBytesRead = 0;
   m_calls.clear();
-  // The forgotten draws lend their storage to the next ones, in order.
-  m_spareDraws.swap(m_draws);
+  m_drawBytes.Clear();
+  m_drawBytesRead = 0;
   m_draws.clear();
-  m_nextSpareDraw = 0;
+  m_drawnUniforms.clear();
+  m_hasDrawnState = false;
 }
 
 std::string TGraphicsSubSystemRecording::Describe() const {
   std::ostringstream text;
-  for (const TRecordedCall& c : m_calls) {
+  for (const TRecordedCall& c : Calls()) {
     text << GraphicsCallName(c.call);
     for (int i : c.ints) text << ' ' << i;
     for (float f : c.floats) text << ' ' << f;
@@ -734,37 +881,48 @@ void TGraphicsSubSystemRecording::RecordDraw(TGraphicsCall call, int first, int 
       a.offset = m_declared[i].offset;
     }
   }
-  TRecordedDraw& draw = m_draws.emplace_back();
-  // A forgotten draw's byte and index storage is filled again (only those
-  // are read from it: it lies a frame's record away).
-  if (m_nextSpareDraw < m_spareDraws.size()) {
-    TRecordedDraw& spare = m_spareDraws[m_nextSpareDraw++];
-    draw.vertexBytes.swap(spare.vertexBytes);
-    draw.indices.swap(spare.indices);
-    draw.vertexBytes.clear();
-    draw.indices.clear();
+  TPackedDraw packed{call, first, count, -1, 0, 0, 0};
+  if (auto* shader = dynamic_cast<TRecordingShader*>(m_state.shader)) {
+    const std::shared_ptr<const TRecordedUniforms::TValues>& values = shader->DrawnValues();
+    if (m_drawnUniforms.empty() || m_drawnUniforms.back() != values) m_drawnUniforms.push_back(values);
+    packed.uniforms = int(m_drawnUniforms.size()) - 1;
   }
-  draw.call = call;
-  draw.first = first;
-  draw.count = count;
-  draw.state = m_state;
-  if (auto* vertices = static_cast<TRecordingBuffer*>(m_state.vertexBuffer)) {
-    draw.vertexBytes.assign(vertices->Bytes().begin(), vertices->Bytes().end());
+  static_assert(kStateWords <= 64, "a draw's state words must fit the mask");
+  uint64_t words[kStateWords] = {};
+  std::memcpy(words, &m_state, sizeof(TRecordedState));
+  for (size_t w = 0; w < kStateWords; ++w) {
+    if (!m_hasDrawnState || words[w] != m_lastDrawnState[w]) packed.stateWords |= uint64_t(1) << w;
   }
-  if (indexed) {
+  std::memcpy(m_lastDrawnState, words, sizeof(words));
+  m_hasDrawnState = true;
+  const std::vector<uint8_t>* vertexBytes = nullptr;
+  if (auto* vertices = static_cast<TRecordingBuffer*>(m_state.vertexBuffer)) vertexBytes = &vertices->Bytes();
+  packed.vertexBytes = vertexBytes != nullptr ? uint32_t(vertexBytes->size()) : 0;
+  // Indexed draws: the indices in the buffer from the first one on.
+  const uint8_t* indexBytes = nullptr;
+  if (indexed && first >= 0 && count > 0) {
     if (auto* indices = static_cast<TRecordingBuffer*>(m_state.indexBuffer)) {
-      const std::vector<uint8_t>& bytes = indices->Bytes();
-      for (int i = 0; i < count && first >= 0; ++i) {
-        const size_t at = (size_t(first) + size_t(i)) * 4;
-        if (at + 4 > bytes.size()) break;
-        uint32_t index;
-        std::memcpy(&index, &bytes[at], 4);
-        draw.indices.push_back(index);
-      }
+      const size_t stored = indices->Bytes().size() / 4;
+      packed.indices = size_t(first) < stored ? uint32_t(std::min(stored - size_t(first), size_t(count))) : 0;
+      if (packed.indices > 0) indexBytes = indices->Bytes().data() + size_t(first) * 4;
     }
   }
-  auto* shader = dynamic_cast<TRecordingShader*>(m_state.shader);
-  draw.uniforms = shader != nullptr ? shader->DrawnUniforms() : TRecordedUniforms();
+  const size_t indexByteCount = size_t(packed.indices) * 4;
+  uint8_t* const start =
+      m_drawBytes.Reserve(sizeof(TPackedDraw) + sizeof(words) + packed.vertexBytes + indexByteCount);
+  uint8_t* out = Put(start, packed);
+  for (size_t w = 0; w < kStateWords; ++w) {
+    if (packed.stateWords & (uint64_t(1) << w)) out = Put(out, words[w]);
+  }
+  if (packed.vertexBytes > 0) {
+    std::memcpy(out, vertexBytes->data(), packed.vertexBytes);
+    out += packed.vertexBytes;
+  }
+  if (indexByteCount > 0) {
+    std::memcpy(out, indexBytes, indexByteCount);
+    out += indexByteCount;
+  }
+  m_drawBytes.Commit(size_t(out - start));
   if (applyDeclarations) {
     for (TVertexAttrib& d : m_declared) d.enabled = false;
     m_declarationsDirty = false;

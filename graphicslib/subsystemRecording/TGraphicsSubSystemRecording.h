@@ -33,6 +33,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/HashMap.h"
@@ -98,11 +100,11 @@ struct TRecordedBlend {
 
 // One generic vertex array as GL would hold it.
 struct TRecordedArray {
-  bool enabled = false;
   int components = 0;
-  bool unsignedBytes = false;  // else floats
   int stride = 0;
   int offset = 0;
+  bool enabled = false;
+  bool unsignedBytes = false;  // else floats
 };
 
 constexpr int kRecordedArrays = 7;
@@ -331,7 +333,8 @@ class TRecordingShader : public TShader {
   // Every uniform value, by each location's first name (ints as floats).
   std::map<std::string, std::vector<float>> UniformValues() const;
   // The same values as a draw keeps them: one copy until a value changes.
-  TRecordedUniforms DrawnUniforms();
+  TRecordedUniforms DrawnUniforms() { return TRecordedUniforms(DrawnValues()); }
+  const std::shared_ptr<const TRecordedUniforms::TValues>& DrawnValues();
   // The texture uniforms in order of first setting: their unit in
   // BindTextures is 2 + the index.
   int TextureUniformCount() const { return int(m_textureUniforms.size()); }
@@ -417,9 +420,9 @@ class TGraphicsSubSystemRecording : public TGraphicsSubSystem {
   void SetBlending(bool on) override;
   std::string GetDeviceInfo() override { return m_options.deviceInfo; }
 
-  // What was recorded.
-  const std::vector<TRecordedCall>& Calls() const { return m_calls; }
-  const std::vector<TRecordedDraw>& Draws() const { return m_draws; }
+  // What was recorded (read out of the record when asked for).
+  const std::vector<TRecordedCall>& Calls() const;
+  const std::vector<TRecordedDraw>& Draws() const;
   int CountCalls(TGraphicsCall call) const;
   const TRecordedState& State() const { return m_state; }
   // Forgets the calls and draws (the state and the objects stay).
@@ -430,7 +433,8 @@ class TGraphicsSubSystemRecording : public TGraphicsSubSystem {
   // The screen's pixels (m_width x m_height RGBA, rows bottom first).
   std::vector<uint8_t>& ScreenPixels();
 
-  // For the recording objects.
+  // For the recording objects: the call to fill in, valid until the next
+  // Record.
   TRecordedCall& Record(TGraphicsCall call, const void* object);
   TRecordedState& MutableState() { return m_state; }
   void ForgetObject(const void* object);
@@ -438,15 +442,47 @@ class TGraphicsSubSystemRecording : public TGraphicsSubSystem {
  private:
   void SetRecords(const TVertexAttrib* const* records, int count);
   void RecordDraw(TGraphicsCall call, int first, int count);
+  void EncodePendingCall() const;
+  void DecodeDraws() const;
+
+  // Bytes written one after another that keep their storage when cleared.
+  class TPackedBytes {
+   public:
+    uint8_t* Reserve(size_t count);  // room for count more bytes
+    void Commit(size_t count) { m_size += count; }
+    void Clear() { m_size = 0; }
+    size_t Size() const { return m_size; }
+    const uint8_t* Data() const { return m_bytes.data(); }
+
+   private:
+    std::vector<uint8_t> m_bytes;
+    size_t m_size = 0;
+  };
+  static constexpr size_t kStateWords = (sizeof(TRecordedState) + 7) / 8;
 
   TRecordingOptions m_options;
   TRecordedState m_state;
-  std::vector<TRecordedCall> m_calls;
-  std::vector<TRecordedDraw> m_draws;
-  // Draws that ClearRecord forgot, kept with their storage for the next ones
-  // (those before m_nextSpareDraw are taken).
-  std::vector<TRecordedDraw> m_spareDraws;
-  size_t m_nextSpareDraw = 0;
+  // The record as a frame writes it: the calls and the draws, each packed
+  // one after another into bytes that keep their storage between frames
+  // (a call its nonzero arguments, a draw the words of the state that
+  // changed since the draw before, its vertex bytes and indices), so a
+  // frame of many draws writes a few hundred bytes a draw and allocates
+  // nothing. Calls() and Draws() read the new part out into the vectors.
+  // The call being filled in is packed at the next Record or read.
+  mutable TRecordedCall m_pending{};
+  mutable bool m_hasPending = false;
+  mutable TPackedBytes m_callBytes;
+  mutable size_t m_callBytesRead = 0;
+  mutable std::vector<TRecordedCall> m_calls;
+  TPackedBytes m_drawBytes;
+  mutable size_t m_drawBytesRead = 0;
+  mutable std::vector<TRecordedDraw> m_draws;
+  // The uniform values the draws of the record read, each distinct copy once.
+  std::vector<std::shared_ptr<const TRecordedUniforms::TValues>> m_drawnUniforms;
+  uint64_t m_lastDrawnState[kStateWords] = {};  // the words of the record's last draw's state
+  bool m_hasDrawnState = false;
+  // Every call text, once (a packed call keeps its address).
+  mutable std::unordered_map<std::string_view, std::unique_ptr<const std::string>> m_texts;
   std::array<TVertexAttrib, kRecordedArrays> m_declared{};
   bool m_declarationsDirty = false;
   std::vector<uint8_t> m_screen;

@@ -293,6 +293,53 @@ TEST(TSparseSetTest, SortAsPutsTheSharedEntitiesLastInTheOtherSetsOrder) {
   EXPECT_EQ(tags.Entities(), (std::vector<uint32_t>{7, 2, 4}));
 }
 
+TEST(TSparseSetTest, SortingAnOrderAlreadyInPlaceOrNotGivesTheSortedOrder) {
+  // Values in packed order; sorted by value rising, ties by entity.
+  struct TCase {
+    const char* name;
+    std::vector<std::pair<uint32_t, int>> items;
+    std::vector<uint32_t> sorted;
+  } cases[] = {
+      {"empty", {}, {}},
+      {"one", {{4, 1}}, {4}},
+      {"in place", {{1, 10}, {7, 20}, {3, 30}, {9, 40}}, {1, 7, 3, 9}},
+      {"ties in place", {{2, 5}, {6, 5}, {8, 5}}, {2, 6, 8}},
+      {"ties out of place", {{8, 5}, {2, 5}, {6, 5}}, {2, 6, 8}},
+      {"the last out of place", {{1, 10}, {7, 20}, {3, 30}, {9, 5}}, {9, 1, 7, 3}},
+      {"reversed", {{9, 40}, {3, 30}, {7, 20}, {1, 10}}, {1, 7, 3, 9}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStorage<int> s;
+    for (const auto& [entity, value] : c.items) s.Insert(entity, value);
+    s.Sort([](const std::pair<uint32_t, int>& a, const std::pair<uint32_t, int>& b) {
+      return a.second != b.second ? a.second < b.second : a.first < b.first;
+    });
+    EXPECT_EQ(s.Entities(), c.sorted);
+    for (uint32_t i = 0; i < s.Size(); ++i) {
+      EXPECT_EQ(s.PositionOf(s.Entities()[i]), i);
+      for (const auto& [entity, value] : c.items) {
+        if (entity == s.Entities()[i]) EXPECT_EQ(s.Get(entity), value);
+      }
+    }
+  }
+}
+
+TEST(TSparseSetTest, SortAsAnOrderAlreadyInPlaceKeepsIt) {
+  TStorage<int> other;
+  for (uint32_t e : {1u, 2u, 3u, 4u}) other.Insert(e, 0);
+  TStorage<int> s;
+  for (uint32_t e : {8u, 9u, 1u, 3u, 4u}) s.Insert(e, static_cast<int>(e));
+  s.SortAs(other);
+  EXPECT_EQ(s.Entities(), (std::vector<uint32_t>{8, 9, 1, 3, 4}));
+  EXPECT_EQ(s.Values(), (std::vector<int>{8, 9, 1, 3, 4}));
+  s.Insert(2, 2);  // after 4: out of place
+  s.SortAs(other);
+  EXPECT_EQ(s.Entities(), (std::vector<uint32_t>{8, 9, 1, 2, 3, 4}));
+  EXPECT_EQ(s.Values(), (std::vector<int>{8, 9, 1, 2, 3, 4}));
+  for (uint32_t i = 0; i < s.Size(); ++i) EXPECT_EQ(s.PositionOf(s.Entities()[i]), i);
+}
+
 TEST(TSparseSetTest, IdsPastTwentyBitsDoNotAlias) {
   TStorage<int> s;
   const uint32_t low = 5;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -190,6 +191,107 @@ TEST(TGraphicsSubSystemRecordingTest, DrawsCopyTheVerticesTheyRead) {
   // A draw past the bytes stops there.
   device.DrawTriangles(3, 5);
   EXPECT_EQ(device.Draws().back().Attribute(1).size(), 2u);
+}
+
+// Every argument of a call reads back as given, zeros and negative zero
+// included, also when the record is read between calls.
+TEST(TGraphicsSubSystemRecordingTest, EveryCallReadsBackItsArgumentsAsGiven) {
+  TGraphicsSubSystemRecording device;
+  gGraphicsSubSystem = &device;
+  std::unique_ptr<TShader> shader(device.CreateShader());
+  ASSERT_TRUE(shader->LoadFile("textured.bin"));
+  device.ClearRecord();
+  struct TExpected {
+    TGraphicsCall call;
+    const void* object;
+    std::vector<int> ints;
+    std::vector<float> floats;
+    std::string text;
+  };
+  device.SetClearColor(-0.0f, 0, 0, 0);
+  device.SetClearColor(0, 0, 0, 0);
+  device.SetClearColor(0.25f, -1, 0, 1e30f);
+  device.SetVertexAttrib(6, 4, 36, -8, kAttribUnsignedByte);
+  EXPECT_EQ(device.Calls().size(), 4u);  // read between calls
+  device.EnableScissor(0, 0, 0, 0);
+  device.EnableScissor(-3, 0, 0, 7);
+  shader->SetVec4("color", 1, 0.5f, 0, 1);
+  shader->SetFloat("_u_color", 0);  // found through its other name
+  device.SetSurfaceSize(1 << 30, -1, true);
+  const std::vector<TExpected> expected = {
+      {TGraphicsCall::SetClearColor, nullptr, {0, 0, 0, 0, 0, 0}, {-0.0f, 0, 0, 0}, ""},
+      {TGraphicsCall::SetClearColor, nullptr, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, ""},
+      {TGraphicsCall::SetClearColor, nullptr, {0, 0, 0, 0, 0, 0}, {0.25f, -1, 0, 1e30f}, ""},
+      {TGraphicsCall::SetVertexAttrib, nullptr, {6, 4, 36, -8, kAttribUnsignedByte, 0}, {0, 0, 0, 0}, ""},
+      {TGraphicsCall::EnableScissor, nullptr, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, ""},
+      {TGraphicsCall::EnableScissor, nullptr, {-3, 0, 0, 7, 0, 0}, {0, 0, 0, 0}, ""},
+      {TGraphicsCall::ShaderBind, shader.get(), {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, ""},
+      {TGraphicsCall::ShaderSetUniform, shader.get(), {4, 0, 0, 0, 0, 0}, {1, 0.5f, 0, 1}, "color"},
+      {TGraphicsCall::ShaderSetUniform, shader.get(), {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, "_u_color"},
+      {TGraphicsCall::SetSurfaceSize, nullptr, {1 << 30, -1, 1, 0, 0, 0}, {0, 0, 0, 0}, ""},
+  };
+  const std::vector<TRecordedCall>& calls = device.Calls();
+  ASSERT_EQ(calls.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TRecordedCall& c = calls[i];
+    EXPECT_EQ(c.call, expected[i].call);
+    EXPECT_EQ(c.object, expected[i].object);
+    EXPECT_EQ(std::vector<int>(std::begin(c.ints), std::end(c.ints)), expected[i].ints);
+    for (size_t f = 0; f < 4; ++f) {
+      EXPECT_EQ(std::signbit(c.floats[f]), std::signbit(expected[i].floats[f])) << f;
+      EXPECT_EQ(c.floats[f], expected[i].floats[f]) << f;
+    }
+    EXPECT_EQ(c.text, expected[i].text);
+  }
+  EXPECT_EQ(device.CountCalls(TGraphicsCall::SetClearColor), 3);
+  EXPECT_EQ(device.CountCalls(TGraphicsCall::ShaderSetUniform), 2);
+  shader.reset();
+  gGraphicsSubSystem = nullptr;
+}
+
+// Each draw reads the whole state as it was at the draw: the first after
+// ClearRecord too, when nothing changed since the draw before it.
+TEST(TGraphicsSubSystemRecordingTest, EachDrawReadsTheStateItWasDrawnWith) {
+  TGraphicsSubSystemRecording device;
+  device.SetSurfaceSize(64, 32, false);
+  device.BindScreen();
+  device.SetBlendFunc(kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOne, kBlendZero);
+  device.EnableScissor(1, 2, 30, 20);
+  device.SetClearColor(0.5f, 0.25f, 0, 1);
+  device.DrawTriangles(0, 3);
+  device.UnbindTexture(0);
+  device.SetDepthTest(true);
+  device.DrawTriangles(0, 3);
+  device.ClearRecord();
+  device.DrawTriangles(0, 3);
+  device.DisableScissor();
+  device.DrawLines(0, 2);
+  const std::vector<TRecordedDraw>& draws = device.Draws();
+  ASSERT_EQ(draws.size(), 2u);
+  struct TCase {
+    TGraphicsCall call;
+    bool scissor;
+  } cases[] = {{TGraphicsCall::DrawTriangles, true}, {TGraphicsCall::DrawLines, false}};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const TRecordedState& s = draws[i].state;
+    EXPECT_EQ(draws[i].call, cases[i].call);
+    EXPECT_EQ(s.scissor, cases[i].scissor);
+    EXPECT_EQ(s.scissorRect.x, 1);
+    EXPECT_EQ(s.scissorRect.w, 30);
+    EXPECT_EQ(s.scissorRect.h, 20);
+    EXPECT_EQ(s.viewport.w, 64);
+    EXPECT_EQ(s.viewport.h, 32);
+    EXPECT_EQ(s.blend.src, kBlendSrcAlpha);
+    EXPECT_EQ(s.blend.dst, kBlendInvSrcAlpha);
+    EXPECT_EQ(s.blend.srcAlpha, kBlendOne);
+    EXPECT_EQ(s.blend.dstAlpha, kBlendZero);
+    EXPECT_FLOAT_EQ(s.clearColor[0], 0.5f);
+    EXPECT_FLOAT_EQ(s.clearColor[1], 0.25f);
+    EXPECT_TRUE(s.depthTest);
+    EXPECT_TRUE(s.blending);
+  }
 }
 
 // The draws of a record forgotten by ClearRecord leave nothing in the next

@@ -207,6 +207,62 @@ TEST_F(TGSceneTest, EveryObjectOfALargeSceneFindsItsEntity) {
   EXPECT_NE(scene.FindObjectEntity(rows[299]), kNoEntity);
 }
 
+TEST_F(TGSceneTest, AScriptChangingALargeListKeepsTheOrderOfWhatStays) {
+  // 2,000 objects; a script takes out every one whose number is a multiple
+  // of 3 (667 leave, 1,333 stay) and creates 400 new ones, then the list's
+  // change is told once.
+  std::vector<TCorObjRef> rows;
+  for (int i = 0; i < 2000; ++i) rows.push_back(NewObject(row, ("o" + std::to_string(i)).c_str()));
+  THScene& scene = EnterScene(row);
+  const std::vector<TObject*> before = scene.GetObjects();
+  ASSERT_EQ(before.size(), 2000u);
+  std::set<std::pair<int, int>> leaving;
+  for (int i = 0; i < 2000; i += 3) leaving.insert({rows[size_t(i)].GetKey().objectId, rows[size_t(i)].GetKey().tableIndex});
+  std::vector<TObject*> staying;
+  for (TObject* object : before) {
+    if (!leaving.count({object->GetKey().objectId, object->GetKey().tableIndex})) staying.push_back(object);
+  }
+  ASSERT_EQ(staying.size(), 1333u);
+  std::vector<uint32_t> leavingEntities;
+  for (int i = 0; i < 2000; i += 3) leavingEntities.push_back(scene.FindObjectEntity(rows[size_t(i)]));
+  for (int i = 0; i < 2000; i += 3) row.RemoveLink(F::SceneObjects, rows[size_t(i)].GetKey(), false);
+  std::vector<TCorObjRef> added;
+  for (int i = 0; i < 400; ++i) added.push_back(NewObject(row, ("n" + std::to_string(i)).c_str()));
+
+  row.NotifyFieldChanged(F::SceneObjects);
+  const std::vector<TObject*>& objects = scene.GetObjects();
+  ASSERT_EQ(objects.size(), 1733u);
+  for (size_t i = 0; i < staying.size(); ++i) EXPECT_EQ(objects[i], staying[i]) << "place " << i;
+  // A leaving object's entity is gone, or taken again by a new object.
+  for (uint32_t entity : leavingEntities) {
+    if (!registry.IsAlive(entity) || !registry.Has<TObject*>(entity)) continue;
+    const TObjectKey key = registry.Get<TObject*>(entity)->GetKey();
+    EXPECT_FALSE(leaving.count({key.objectId, key.tableIndex})) << entity;
+  }
+  std::set<uint32_t> entities;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    EXPECT_EQ(scene.FindObjectEntity(*objects[i]), objects[i]->GetEntity());
+    EXPECT_FALSE(leaving.count({objects[i]->GetKey().objectId, objects[i]->GetKey().tableIndex})) << "place " << i;
+    entities.insert(objects[i]->GetEntity());
+    if (i >= staying.size()) EXPECT_GT(Key(objects[i]), Key(objects[i - 1])) << "place " << i;
+  }
+  EXPECT_EQ(entities.size(), 1733u);
+  for (const TCorObjRef& object : added) EXPECT_TRUE(entities.count(scene.FindObjectEntity(object)));
+
+  // The list grown to 3,000, past the 2,000 the scene was entered with.
+  for (int i = 0; i < 1267; ++i) added.push_back(NewObject(row, ("m" + std::to_string(i)).c_str()));
+  row.NotifyFieldChanged(F::SceneObjects);
+  ASSERT_EQ(scene.GetObjects().size(), 3000u);
+  for (size_t i = 0; i < staying.size(); ++i) EXPECT_EQ(scene.GetObjects()[i], staying[i]) << "place " << i;
+  entities.clear();
+  for (TObject* object : scene.GetObjects()) {
+    EXPECT_EQ(scene.FindObjectEntity(*object), object->GetEntity());
+    entities.insert(object->GetEntity());
+  }
+  EXPECT_EQ(entities.size(), 3000u);
+  for (const TCorObjRef& object : added) EXPECT_TRUE(entities.count(scene.FindObjectEntity(object)));
+}
+
 TEST_F(TGSceneTest, SceneActionsRunTheirFirstPartsInEnterAndLeave) {
   TCorObjRef entered = NewValue(0);
   TCorObjRef left = NewValue(0);
