@@ -59,7 +59,6 @@
 #include "files/Passwords.h"
 #include "files/TComposedFile.h"
 #include "files/TStandardPaths.h"
-#include "game/GameControl.h"
 #include "game/PlayerState.h"
 #include "graphicslib/GraphicsBackEnds.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
@@ -67,6 +66,9 @@
 #include "scene/TSceneControl.h"
 #include "support/RecordingBackEnd.h"
 #include "support/TempFolder.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldSavegames.h"
+#include "world/WorldScene.h"
 
 #ifndef DEMO_GAME_PATH
 #error "DEMO_GAME_PATH must name the built demo game"
@@ -210,20 +212,20 @@ class TPlayerRun {
   // is finished at once (the passes of a fade would only time frames).
   TCost SaveAndLoad() {
     return Measure([&] {
-      g_gameControl->SaveSavegameNumber(kBookmark);
-      m_loadedBookmark = g_gameControl->LoadSavegameNumber(kBookmark);
-      g_gameControl->GetSceneControl()->CompleteSceneChange();
+      GetWorldSavegames()->SaveSavegameNumber(kBookmark);
+      m_loadedBookmark = GetWorldSavegames()->LoadSavegameNumber(kBookmark);
+      GetWorldScene()->GetSceneControl()->CompleteSceneChange();
       Pass();
     });
   }
 
   TCost ChangeAndBack() {
-    const TCorObjRef hall = g_gameControl->GetSceneControl()->GetSceneObject();
+    const TCorObjRef hall = GetWorldScene()->GetSceneControl()->GetSceneObject();
     const TCorObjRef study = FindScene("Study");
     return Measure([&] {
-      g_gameControl->GetSceneControl()->ChangeScene(study, TSceneChange::None);
-      m_wasInStudy = g_gameControl->GetSceneControl()->GetSceneObject().Equals(study);
-      g_gameControl->GetSceneControl()->ChangeScene(hall, TSceneChange::None);
+      GetWorldScene()->GetSceneControl()->ChangeScene(study, TSceneChange::None);
+      m_wasInStudy = GetWorldScene()->GetSceneControl()->GetSceneObject().Equals(study);
+      GetWorldScene()->GetSceneControl()->ChangeScene(hall, TSceneChange::None);
       Pass();
     });
   }
@@ -235,7 +237,7 @@ class TPlayerRun {
     if (!g_running) return "the game stopped";
     if (!m_loadedBookmark) return "the bookmark was not loaded";
     if (!m_wasInStudy) return "the study was not entered";
-    const TGScene* scene = g_gameControl->GetCurrentScene();
+    const TGScene* scene = GetWorldScene()->GetCurrentScene();
     if (!scene || !scene->GetDataObject().GetNameBuffer().EqualsCStr("Hall")) return "not in the hall";
     if (scene->GetListCount(F::SceneObjects) < objects) return "the hall lost objects";
     return std::string();
@@ -251,7 +253,7 @@ class TPlayerRun {
  private:
   static TCorObjRef FindScene(const char* name) {
     std::vector<TCorObjRef> scenes;
-    g_gameControl->GetGameRegistry()->GetGameObjectRef().GetLinks(F::GameSceneLinks, TLinkOrder::Stored, scenes);
+    GetWorldRegistry()->GetGameRegistry()->GetGameObjectRef().GetLinks(F::GameSceneLinks, TLinkOrder::Stored, scenes);
     for (const TCorObjRef& scene : scenes) {
       if (scene.GetNameBuffer().EqualsCStr(name)) return scene;
     }

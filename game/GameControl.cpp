@@ -561,7 +561,3 @@ void TGameControl::TriggerKeyAction(int keyCode, TKeyKind eventKind) {
 
 bool TGameControl::IsRestoringSavegame() const { return m_savegames != nullptr && m_savegames->IsRestoring(); }
 bool TGameControl::LoadSavegame(TMSavegame& savegame) { return m_savegames->LoadSavegame(savegame); }
-bool TGameControl::LoadSavegameNumber(int n) { return m_savegames->LoadSavegameNumber(n); }
-void TGameControl::SaveSavegameNumber(int n) { m_savegames->SaveSavegameNumber(n); }
-void TGameControl::DeleteSavegameSlot(int n) { m_savegames->DeleteSavegameSlot(n); }
-bool TGameControl::SavegameExists(int n) { return m_savegames->SavegameExists(n); }

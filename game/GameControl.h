@@ -352,14 +352,10 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void ResetCommandState();
 
   // [SECTION] Savegames: the savegame control's (scene/savegames/SavegameControl.h)
-  // Loads savegame or bookmark data over the game.
+  // Loads savegame or bookmark data over the game (the start-up's savegame
+  // argument). Everything else reaches the savegames through the world's
+  // TWorldSavegames.
   bool LoadSavegame(TMSavegame& savegame);
-  // n >= 0: a bookmark number; -1 the selected slot of the menu scene;
-  // SavegameExists also takes -2 (the slot under the cursor) and -3 (any).
-  bool LoadSavegameNumber(int n);
-  void SaveSavegameNumber(int n);
-  void DeleteSavegameSlot(int n);
-  bool SavegameExists(int n);
 
   // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
   // "controller.lua", the plug-ins, the Lua definition scripts, the Nemra

@@ -60,6 +60,8 @@ class SavegamesTest : public GameControlTest {
     lua_setglobal(L, "events");
     return text;
   }
+  // The savegames as the script commands reach them: the running game's world.
+  TWorldSavegames& Savegames() { return *GetWorldSavegames(); }
   TCorObjRef Game() { return m_control->GetGameRegistry()->GetGameObjectRef(); }
   std::string PathOf(int n) {
     TMSavegame savegame(true, n, 0, 0, m_control->GetGameRegistry());
@@ -71,14 +73,14 @@ class SavegamesTest : public GameControlTest {
 
 TEST_F(SavegamesTest, ABookmarkIsWrittenAndLoadedWithItsEvents) {
   Start("quest.ceb", false);
-  EXPECT_FALSE(m_control->SavegameExists(3));
+  EXPECT_FALSE(Savegames().SavegameExists(3));
   Game().SetInt(F::GameFadeEffect, 0);
   Game().SetBool(F::GameScrollTo, true);
-  m_control->SaveSavegameNumber(3);
-  EXPECT_TRUE(m_control->SavegameExists(3));
+  Savegames().SaveSavegameNumber(3);
+  EXPECT_TRUE(Savegames().SavegameExists(3));
   Game().SetBool(F::GameScrollTo, false);
   game.hall.SetBool(F::SceneScrollOnEdges, true);
-  ASSERT_TRUE(m_control->LoadSavegameNumber(3));
+  ASSERT_TRUE(Savegames().LoadSavegameNumber(3));
   EXPECT_EQ(Events(), "LoadingSavegameSuccess " + PathOf(3) + ";");
   EXPECT_FALSE(m_control->IsRestoringSavegame());
   TGScene* scene = m_control->GetCurrentScene();
@@ -93,9 +95,9 @@ TEST_F(SavegamesTest, ScriptGlobalsComeBackWithTheSavegame) {
   Game().SetInt(F::GameFadeEffect, 0);
   lua_State* L = GetLuaState();
   ASSERT_EQ(luaL_dostring(L, "kept = 42 notes = {door = 'open'}"), LUA_OK);
-  m_control->SaveSavegameNumber(4);
+  Savegames().SaveSavegameNumber(4);
   ASSERT_EQ(luaL_dostring(L, "kept = 0 notes = nil"), LUA_OK);
-  ASSERT_TRUE(m_control->LoadSavegameNumber(4));
+  ASSERT_TRUE(Savegames().LoadSavegameNumber(4));
   ASSERT_EQ(luaL_dostring(L, "return kept, notes and notes.door"), LUA_OK);
   EXPECT_EQ(lua_tointeger(L, -2), 42);
   ASSERT_NE(lua_tostring(L, -1), nullptr);
@@ -122,19 +124,19 @@ TEST_F(SavegamesTest, EachSaveHoldsTheScriptGlobalsOfItsOwnMoment) {
     return value;
   };
   ASSERT_EQ(luaL_dostring(L, "kept = 1"), LUA_OK);
-  m_control->SaveSavegameNumber(4);
+  Savegames().SaveSavegameNumber(4);
   EXPECT_EQ(variables(), 0u) << "the save empties the table";
   ASSERT_EQ(luaL_dostring(L, "kept = 2"), LUA_OK);
-  m_control->SaveSavegameNumber(5);
+  Savegames().SaveSavegameNumber(5);
   ASSERT_EQ(luaL_dostring(L, "kept = 0"), LUA_OK);
-  ASSERT_TRUE(m_control->LoadSavegameNumber(5));
+  ASSERT_TRUE(Savegames().LoadSavegameNumber(5));
   EXPECT_EQ(kept(), 2);
   EXPECT_EQ(variables(), 0u) << "the load empties it once the globals are back";
   ASSERT_EQ(luaL_dostring(L, "kept = 3"), LUA_OK);
-  m_control->SaveSavegameNumber(6);
-  ASSERT_TRUE(m_control->LoadSavegameNumber(4));
+  Savegames().SaveSavegameNumber(6);
+  ASSERT_TRUE(Savegames().LoadSavegameNumber(4));
   EXPECT_EQ(kept(), 1);
-  ASSERT_TRUE(m_control->LoadSavegameNumber(6));
+  ASSERT_TRUE(Savegames().LoadSavegameNumber(6));
   EXPECT_EQ(kept(), 3);
 }
 
@@ -174,11 +176,11 @@ TEST_F(SavegamesTest, TheTextsOnScreenComeBackWithTheSavegame) {
   m_control->Texts().AddBackgroundText(row(keys[2]), door, 0, TCorObjRef(), TPoint(), false);
   ASSERT_NE(m_control->Texts().GetModalText(), nullptr);
   m_control->Texts().GetModalText()->SetElapsed(250);
-  m_control->SaveSavegameNumber(8);
+  Savegames().SaveSavegameNumber(8);
 
   m_control->Texts().ShowCharacterText(row(keys[3]), hero, 0, TCorObjRef(), TPoint());
   m_control->Texts().DeleteObjectText(door);
-  ASSERT_TRUE(m_control->LoadSavegameNumber(8));
+  ASSERT_TRUE(Savegames().LoadSavegameNumber(8));
 
   TSText* modal = m_control->Texts().GetModalText();
   ASSERT_NE(modal, nullptr) << "the hero's line is the modal text again";
@@ -198,14 +200,14 @@ TEST_F(SavegamesTest, TheTextsOnScreenComeBackWithTheSavegame) {
 
 TEST_F(SavegamesTest, MissingFilesAndTheSelectedSlotCodes) {
   Start("quest.ceb", false);
-  EXPECT_FALSE(m_control->LoadSavegameNumber(7));
+  EXPECT_FALSE(Savegames().LoadSavegameNumber(7));
   EXPECT_EQ(Events(), "LoadingSavegameFailed " + PathOf(7) + ";");
-  EXPECT_FALSE(m_control->LoadSavegameNumber(-1)) << "no menu slot is selected";
+  EXPECT_FALSE(Savegames().LoadSavegameNumber(-1)) << "no menu slot is selected";
   EXPECT_EQ(Events(), "");
-  EXPECT_FALSE(m_control->SavegameExists(-1));
-  EXPECT_FALSE(m_control->SavegameExists(-2));
-  EXPECT_FALSE(m_control->SavegameExists(-4));
-  m_control->DeleteSavegameSlot(-1);  // nothing selected: nothing happens
+  EXPECT_FALSE(Savegames().SavegameExists(-1));
+  EXPECT_FALSE(Savegames().SavegameExists(-2));
+  EXPECT_FALSE(Savegames().SavegameExists(-4));
+  Savegames().DeleteSavegameSlot(-1);  // nothing selected: nothing happens
 }
 
 TEST_F(SavegamesTest, ASavegameOfAGameFileOutsideTheFolderLeavesTheGameAsItIs) {
@@ -213,9 +215,9 @@ TEST_F(SavegamesTest, ASavegameOfAGameFileOutsideTheFolderLeavesTheGameAsItIs) {
   const size_t characters = m_control->GetCharacters().size();
   const WString own = Game().GetPath(F::GameComposedFile);
   Game().SetPath(F::GameComposedFile, u"../elsewhere/other.cor");
-  m_control->SaveSavegameNumber(4);
+  Savegames().SaveSavegameNumber(4);
   Game().SetPath(F::GameComposedFile, own);
-  EXPECT_FALSE(m_control->LoadSavegameNumber(4));
+  EXPECT_FALSE(Savegames().LoadSavegameNumber(4));
   EXPECT_EQ(Events(), "LoadingSavegameFailed " + PathOf(4) + ";");
   EXPECT_EQ(m_control->GetCharacters().size(), characters);
   EXPECT_EQ(m_control->GetGamePath(), m_temp.Engine("quest.cor"));
@@ -229,9 +231,9 @@ TEST_F(SavegamesTest, ASavegameOfAnotherGameFileBesideTheGameReplacesTheGameFirs
   ASSERT_EQ(m_control->GetCharacters().size(), 1u);
   const WString own = Game().GetPath(F::GameComposedFile);
   Game().SetPath(F::GameComposedFile, u"sequel.cor");
-  m_control->SaveSavegameNumber(5);
+  Savegames().SaveSavegameNumber(5);
   Game().SetPath(F::GameComposedFile, own);
-  ASSERT_TRUE(m_control->LoadSavegameNumber(5));
+  ASSERT_TRUE(Savegames().LoadSavegameNumber(5));
   EXPECT_EQ(m_control->GetGamePath(), m_temp.Engine("sequel.cor"));
   EXPECT_EQ(m_control->GetCharacters().size(), 2u) << "the sequel's characters, not started";
 }
@@ -242,7 +244,7 @@ TEST_F(SavegamesTest, ASavegameOfAnotherGameFileBesideTheGameReplacesTheGameFirs
 // the file and what was wrong.
 TEST_F(SavegamesTest, ASavegameWhoseDataCannotBeReadIsReportedAndLeavesTheGame) {
   Start("quest.ceb", false);
-  m_control->SaveSavegameNumber(3);
+  Savegames().SaveSavegameNumber(3);
   const std::string file = SystemPathOf(Utf8StdStringToWString(PathOf(3)));
   const std::string saved = ReadText(file);
   ASSERT_GT(saved.size(), 100u);
@@ -299,7 +301,7 @@ TEST_F(SavegamesTest, ASavegameWhoseDataCannotBeReadIsReportedAndLeavesTheGame) 
     for (int load = 0; load < 2; ++load) {
       // Each load that fails says so.
       TLogCapture log(LOG_WARNING);
-      EXPECT_FALSE(m_control->LoadSavegameNumber(3));
+      EXPECT_FALSE(Savegames().LoadSavegameNumber(3));
       EXPECT_EQ(Events(), "LoadingSavegameFailed " + PathOf(3) + ";");
       EXPECT_TRUE(log.Contains(file)) << log.Text();
       EXPECT_EQ(log.Count(c.logged), 1) << log.Text();
@@ -327,9 +329,9 @@ TEST_F(SavegamesTest, WithoutAGameRegistryNothingIsWrittenOrLoaded) {
     EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
   }
   EXPECT_FALSE(savegame.Exists());
-  m_control->SaveSavegameNumber(5);
-  EXPECT_FALSE(m_control->SavegameExists(5));
-  EXPECT_FALSE(m_control->LoadSavegameNumber(5));
+  Savegames().SaveSavegameNumber(5);
+  EXPECT_FALSE(Savegames().SavegameExists(5));
+  EXPECT_FALSE(Savegames().LoadSavegameNumber(5));
   m_control.reset();
   registry.reset();
 }
@@ -364,8 +366,8 @@ TEST_F(SavegamesTest, ScriptReferencesAreAllGivenBackByRemovalLoadAndTeardown) {
   EXPECT_EQ(scripts.references[&removed], 0);
 
   Game().SetInt(F::GameFadeEffect, 0);  // the scene changes at once
-  m_control->SaveSavegameNumber(3);
-  ASSERT_TRUE(m_control->LoadSavegameNumber(3));
+  Savegames().SaveSavegameNumber(3);
+  ASSERT_TRUE(Savegames().LoadSavegameNumber(3));
   EXPECT_EQ(scripts.references[&sceneBehaviour], 0) << "the scene was built anew";
   EXPECT_EQ(scripts.references[&objectBehaviour], 0) << "and its objects";
 

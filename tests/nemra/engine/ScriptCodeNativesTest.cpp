@@ -185,4 +185,47 @@ TEST_F(ScriptCodeNatives, AnOverriddenHookReleasesItsObject) {
   EXPECT_TRUE(LoggedLine("a mover whose name is long enough to live apart")) << log.Text();
 }
 
+// An element stored through an index function that takes its object by
+// reference (a string's or a vector's Newindex: a call that may change
+// that place) changes the field, the static or the element itself, not a
+// copy held for the statement.
+TEST_F(ScriptCodeNatives, StoresThroughAReferenceReachThePlace) {
+  const char* source =
+      "class Box {\n"
+      "  string text = \"abc\";\n"
+      "  vec2 v;\n"
+      "  static string kept = \"abc\";\n"
+      "}\n"
+      "class Stores {\n"
+      "  static int Field() {\n"
+      "    Box b = new Box();\n"
+      "    b.text[0] = 'x';\n"
+      "    if b.text == \"xbc\" { return 1; }\n"
+      "    return 0;\n"
+      "  }\n"
+      "  static int Vector() {\n"
+      "    Box b = new Box();\n"
+      "    b.v[1] = 2.5;\n"
+      "    if b.v.y == 2.5 { return 1; }\n"
+      "    return 0;\n"
+      "  }\n"
+      "  static int Static() {\n"
+      "    Box.kept[1] = 'y';\n"
+      "    if Box.kept == \"ayc\" { return 1; }\n"
+      "    return 0;\n"
+      "  }\n"
+      "  static int Element() {\n"
+      "    string[] a = [\"abc\"];\n"
+      "    a[0][2] = 'z';\n"
+      "    if a[0] == \"abz\" { return 1; }\n"
+      "    return 0;\n"
+      "  }\n"
+      "}\n";
+  const std::vector<ClassDef*> classes = CompileNemraSource(source);
+  ASSERT_EQ(classes.size(), 2u) << log.Text();
+  for (const char* function : {"Field", "Vector", "Static", "Element"}) {
+    EXPECT_EQ(CallStatic(*classes[1], function), 1) << function << "\n" << log.Text();
+  }
+}
+
 }  // namespace
