@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 struct TObjectKey {
   int objectId = -1;
@@ -21,6 +22,13 @@ struct TObjectKey {
 };
 
 static_assert(sizeof(TObjectKey) == 8);
+
+// The hash of a key for the standard unordered containers.
+struct TObjectKeyHash {
+  size_t operator()(const TObjectKey& key) const {
+    return std::hash<uint64_t>()((uint64_t(uint32_t(key.tableIndex)) << 32) | uint32_t(key.objectId));
+  }
+};
 
 // The bucket of a key in a TBucketHashMap keyed by TObjectKey: (object id +
 // table index) modulo the bucket count.

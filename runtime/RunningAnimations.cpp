@@ -55,12 +55,6 @@ struct TListedEntry {
   TObjectKey owner;
 };
 
-struct TObjectKeyHash {
-  size_t operator()(const TObjectKey& key) const {
-    return std::hash<uint64_t>()((uint64_t(uint32_t(key.tableIndex)) << 32) | uint32_t(key.objectId));
-  }
-};
-
 // The entries filed under one key, in list order.
 using TKeyedEntries = std::vector<std::pair<uint64_t, TGAnimation*>>;
 using TKeyIndex = std::unordered_map<TObjectKey, TKeyedEntries, TObjectKeyHash>;

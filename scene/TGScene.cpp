@@ -375,18 +375,15 @@ void TGScene::SyncObjects() {
   std::vector<TCorObjRef> objects;
   GetSortedLinks(F::SceneObjects, objects);
   // The listed keys, each looked up once an object.
-  auto bits = [](const TObjectKey& key) {
-    return (uint64_t(uint32_t(key.tableIndex)) << 32) | uint64_t(uint32_t(key.objectId));
-  };
-  std::unordered_set<uint64_t> listed;
+  std::unordered_set<TObjectKey, TObjectKeyHash> listed;
   listed.reserve(objects.size());
-  for (const TCorObjRef& o : objects) listed.insert(bits(o.GetKey()));
+  for (const TCorObjRef& o : objects) listed.insert(o.GetKey());
   // The runtime objects no longer listed leave the list (in one pass, the
   // others keeping their order) and the map, then are deleted from the last
   // to the first; a behaviour run by a deletion sees the list without them.
   std::vector<TObject*> unlisted;
   std::erase_if(m_objects, [&](TObject* object) {
-    if (listed.count(bits(object->GetKey()))) return false;
+    if (listed.count(object->GetKey())) return false;
     unlisted.push_back(object);
     return true;
   });

@@ -20,12 +20,6 @@ using C = TActionCommand;
 namespace upgrade_detail {
 namespace {
 
-struct TKeyHash {
-  size_t operator()(const TObjectKey& key) const {
-    return std::hash<int64_t>()((int64_t(key.tableIndex) << 32) ^ uint32_t(key.objectId));
-  }
-};
-
 // ---- below 114: interfaces move to the game and get classes --------------
 
 // The position of target in list, or -1.
@@ -252,7 +246,7 @@ void Below127(TCorvantine& r) {
   for (TCorObjRef& point : TableObjects(r, T::Points)) {
     const int before = point.GetListCount(F::PointRelations);
     std::vector<TCorObjRef> kept;
-    std::unordered_set<TObjectKey, TKeyHash> seen;
+    std::unordered_set<TObjectKey, TObjectKeyHash> seen;
     std::vector<TCorObjRef> relations = StoredLinks(point, F::PointRelations);
     if (OwnsAnyOf(point, F::PointRelations, relations)) continue;
     for (TCorObjRef& target : relations) {
