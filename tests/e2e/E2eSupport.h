@@ -57,6 +57,8 @@ struct TDemoRun {
   std::string Last(const std::string& prefix) const;
   // The results' "error ..." lines, one per line of the text.
   std::string Errors() const;
+  // The results' "warning ..." lines, the same way.
+  std::string Warnings() const;
 };
 
 // Plays the demo in the sandbox (the player's -w and args) driven by the

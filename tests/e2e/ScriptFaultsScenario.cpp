@@ -168,6 +168,10 @@ void CheckQuitDuringScript(const TDemoRun& run, const TDemoSandbox& sandbox, con
   Check(ended >= 10 && ended < 600, what + ": the quit ends the game soon after the script began",
         "ended after frame " + std::to_string(ended));
   Check(Contains(run.log, "execution interrupted"), what + ": the script is interrupted");
+  // A second after the signal: the quit's own line, once, and no error.
+  const std::string warnings = run.Warnings();
+  Check(Count(warnings, "The quit ends Lua script ") == 1 && Count(warnings, "\n") == 1 && run.Errors().empty(),
+        what + ": one warning says the quit ended the script; no error line", warnings + run.Errors());
   const std::vector<std::string> configs = sandbox.FindFiles("config.ini");
   const std::string config = configs.empty() ? std::string() : ReadText(configs[0]);
   const bool written = Contains(config, "MusicVolume = ");
