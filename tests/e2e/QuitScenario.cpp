@@ -4,7 +4,8 @@
 // finish, shuts the player down with exit code 0 and logs no error and no
 // warning line: no script is interrupted, none reports a failure. The
 // moments are printed with each check; CORV_E2E_QUIT_ROUNDS=N plays the
-// four quits N times in a row (one round by default).
+// four quits N times in a row (one round by default). The X11 run plays
+// them too: there the window's close goes through the X server.
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -101,6 +102,6 @@ void PlayQuits() {
   }
 }
 
-const bool g_registered = RegisterDemoScenario(70, "quits at random moments", &PlayQuits);
+const bool g_registered = RegisterDemoScenario(70, "quits at random moments", &PlayQuits, TScenarioRuns::AlsoInX11);
 
 }  // namespace
