@@ -125,7 +125,10 @@ int main(int argc, char** argv) {
 
   // Controllers and haptics start after the game's first frame (below):
   // their start loads libudev, which would wait for the OpenGL driver's load.
-  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
+  // Audio starts with the sound device (sound/al/Device.cpp), once, on the
+  // audio thread: a machine whose audio does not start plays without sound
+  // instead of refusing to start.
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
     LOG_ERR(u"Unable to open SDL: %s", MakeWideString(SDL_GetError()));
     ShowMessageBox(u"SDL Init failed", u"Couldn't init SDL. App will quit now.");
     OpenWithDesktop(g_logFilePath);

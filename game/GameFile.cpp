@@ -22,6 +22,7 @@
 #include "game/PlayerState.h"
 #include "game/TLoadingControl.h"
 #include "lua/host/LuaRun.h"
+#include "media/fonts/TFontManager.h"
 #include "media/pictures/TPictureIO.h"
 #include "platforms/TGameClientSDK.h"
 #include "render/TRenderer.h"
@@ -255,6 +256,9 @@ bool TGameControl::ReplaceGame(const WString& path, bool start) {
   soundengine::SoundFileCache::ForgetAll();
   TPictureIO::DropDecodedAhead();
   if (g_renderer != nullptr) g_renderer->DropCachedTextures();
+  // The fonts go whole: a font file stays shared by its name as long as a
+  // font uses it, and the new game makes its own fonts from its own rows.
+  if (m_fontManager != nullptr) m_fontManager->DropFonts();
 
   WString password;
   if (!OpenGameFile(file, password, false)) return false;

@@ -175,15 +175,19 @@ int ConstantRegisterCount(const TType& type) {
   }
 }
 
-// The floats a constant takes in a model-four constant buffer, as glslang's
-// HLSL front end (our compiler module) packs it: a matrix one register per
-// column, an array whole registers per element, a structure its members
-// rounded up to whole registers. What follows any of them starts on a
-// register of its own.
+// The floats a constant takes in a model-four constant buffer, as the
+// Direct3D compiler packs it: every element of an array and every column of
+// a (column-major) matrix starts a register of its own, but the last one is
+// not padded, so a scalar or vector that fits packs behind it (float w[3]:
+// 9; float3x3: 11). A structure takes its members rounded up to whole
+// registers, so what follows it starts on a register of its own.
 int PackedSizeInFloats(const TType& type) {
   if (type.isArray()) {
     const TType element(type, 0);
-    return type.getOuterArraySize() * RoundToRegister(PackedSizeInFloats(element));
+    const int count = type.getOuterArraySize();
+    if (count <= 0) return 0;
+    const int last = PackedSizeInFloats(element);
+    return (count - 1) * RoundToRegister(last) + last;
   }
   if (type.getBasicType() == EbtStruct) {
     int size = 0;
@@ -192,7 +196,7 @@ int PackedSizeInFloats(const TType& type) {
     }
     return RoundToRegister(size);
   }
-  if (type.isMatrix()) return type.getMatrixCols() * 4;
+  if (type.isMatrix()) return (type.getMatrixCols() - 1) * 4 + type.getMatrixRows();
   return ConstantSizeInFloats(type);
 }
 
@@ -339,7 +343,7 @@ class TDeclarationWriter {
         for (int j = 0; j < type.getOuterArraySize(); ++j) {
           u = RoundToRegister(u);
           AddRecord(name + "[" + std::to_string(j) + "]", u);
-          u += packed ? RoundToRegister(size(element)) : ConstantSizeInFloats(type);
+          u += packed ? size(element) : ConstantSizeInFloats(type);
         }
       } else {
         u = place(u, type);

@@ -8,9 +8,15 @@
 TFontManager::TFontManager() = default;
 
 TFontManager::~TFontManager() {
+  DropFonts();
+  m_indexById.Free();
+}
+
+void TFontManager::DropFonts() {
+  m_current = -1;
   for (TCFont* font : m_fonts) delete font;
   m_fonts.clear();
-  m_indexById.Free();
+  m_indexById.Clear();
 }
 
 void TFontManager::Append(const TCorObjRef& fontObject) {

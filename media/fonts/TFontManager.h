@@ -34,6 +34,10 @@ class TFontManager : public TSignalSlot {
   // A font for each object in order, appended and indexed (an object added
   // again is indexed to its newest font); the current font stays.
   void AddFonts(const std::vector<TCorObjRef>& fontObjects);
+  // Deletes every font in list order and empties the index; no font is
+  // current. A game that replaces the running one starts from here, so a
+  // font file of the same name is read again from the new game's files.
+  void DropFonts();
   // The indexed font of the object becomes current; a missing one is
   // created first with createIfMissing, else no font is current.
   void SelectFont(const TCorObjRef& fontObject, bool createIfMissing);

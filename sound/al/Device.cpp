@@ -8,9 +8,9 @@
 
 #include <cassert>
 
-#include "base/Log.h"
 #include "sound/al/ALState.h"
 #include "sound/al/Mixer.h"
+#include "sound/al/platform/AlsaMessages.h"
 
 struct ALCdevice {
   int unused;
@@ -31,11 +31,12 @@ TAudioOutput g_output = TAudioOutput::kSdlDevice;
 SDL_AudioDeviceID g_audioDeviceId = 0;
 SDL_AudioSpec g_obtained{};
 bool g_audioInitialisedHere = false;
+WString g_openFailure;
 
-void LogSdlFailure() {
+WString SdlError() {
   WString error;
   Utf8ToWString(error, SDL_GetError());
-  LOG_ERR(u"Failed to open audio: %s", error);
+  return error;
 }
 
 void QuitAudioIfOurs() {
@@ -49,6 +50,8 @@ void QuitAudioIfOurs() {
 
 void SetAudioOutput(TAudioOutput output) { g_output = output; }
 
+WString AudioOpenFailure() { return g_openFailure; }
+
 bool GetAudioDeviceFormat(TAudioDeviceFormat& format) {
   if (g_audioDeviceId == 0) return false;
   format = {g_obtained.freq, g_obtained.format, g_obtained.channels, g_obtained.samples};
@@ -61,13 +64,17 @@ ALCboolean alcCloseDevice(ALCdevice*) { return ALC_TRUE; }
 
 ALCcontext* alcCreateContext(ALCdevice*, const ALCint*) {
   if (g_contextCreated) return &g_context;
+  g_openFailure.clear();
   if (g_output == TAudioOutput::kNoDevice) {
     g_contextCreated = true;
     return &g_context;
   }
+  // SDL's audio drivers are tried here, once per open: what the sound
+  // libraries below them say on the way goes to the log, not the terminal.
+  RouteAlsaMessagesToLog();
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      LogSdlFailure();
+      g_openFailure = u"no audio driver of SDL started (" + SdlError() + u")";
       return nullptr;
     }
     g_audioInitialisedHere = true;
@@ -87,13 +94,15 @@ ALCcontext* alcCreateContext(ALCdevice*, const ALCint*) {
   if (id == 0) {
     // Without a device nothing would drain the rings and no sound would end:
     // the caller learns it has no audio.
-    LogSdlFailure();
+    const char* driver = SDL_GetCurrentAudioDriver();
+    g_openFailure = u"SDL's " + MakeWideString(driver != nullptr ? driver : "audio") +
+                    u" driver opened no device (" + SdlError() + u")";
     QuitAudioIfOurs();
     return nullptr;
   }
   if (g_obtained.format != AUDIO_F32LSB || g_obtained.channels != kMixerChannels ||
       g_obtained.samples != kMixerBlockFrames || g_obtained.freq != kMixerSampleRate) {
-    LOG_ERR(u"We didn't get Float32 audio format.");
+    g_openFailure = u"the audio device gives no 32-bit float stereo at 48000 Hz in blocks of 256 frames";
     SDL_CloseAudioDevice(id);
     QuitAudioIfOurs();
     return nullptr;

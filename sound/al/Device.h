@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "base/WString.h"
+
 enum class TAudioOutput { kSdlDevice, kNoDevice, kUnavailable };
 
 // Takes effect at the next alcOpenDevice (kUnavailable) or alcCreateContext;
@@ -19,6 +21,12 @@ struct TAudioDeviceFormat {
   int channels;
   int samples;      // frames per callback
 };
+
+// Why the last alcCreateContext gave no context, in words for the log ("no
+// audio driver of SDL started (...)", "SDL's alsa driver opened no device
+// (...)"); empty after one that gave a context. The layer logs nothing
+// itself: its caller says once that the game plays without sound.
+WString AudioOpenFailure();
 
 // The format SDL granted the open device; false when no device is open.
 bool GetAudioDeviceFormat(TAudioDeviceFormat& format);

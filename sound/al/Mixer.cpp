@@ -1,4 +1,5 @@
-// The mixer: one 256-frame block per call, under the AL mutex.
+// The mixer: one 256-frame block per call, under the AL mutex, with
+// subnormal floats flushed to zero on the mixing thread for the call.
 //
 //   effect slots: pass replaced parameters to their states, clear wet buffers
 //   sources:      ring -> source block -> gain ramp + pan -> output (dry)
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "sound/al/ALState.h"
+#include "sound/al/platform/DenormalFlush.h"
 
 namespace {
 
@@ -179,6 +181,10 @@ std::atomic<uint64_t> g_mixedFrames{0};
 
 void MixerAudioCallback(void*, uint8_t* output, int length) {
   if (output == nullptr || length <= 0) return;
+  // The effects' tails decay into subnormal numbers, which would never reach
+  // zero and cost many times a normal sample; flushed, a tail ends in zeros.
+  // The thread's mode is its own again when the call returns.
+  const TScopedDenormalFlush flush;
   const int blocks = length / kMixerBlockBytes;
   for (int b = 0; b < blocks; ++b) MixBlock(reinterpret_cast<float*>(output + b * kMixerBlockBytes));
   g_mixedFrames.fetch_add(static_cast<uint64_t>(length / (kMixerChannels * 4)), std::memory_order_relaxed);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "sound/al/EffectSlot.h"
 
@@ -128,6 +129,19 @@ bool ALreverbState::DeviceUpdate() {
   }
   m_echo.allPassDelay = Samples(kEchoAllPassLength);
   return true;
+}
+
+bool ALreverbState::HoldsOnlyZeros() const {
+  for (size_t i = 0; i < m_memoryFloats; ++i) {
+    if (m_memory[i] != 0.0f) return false;
+  }
+  for (const BiquadFilter* f : {&m_highShelf, &m_lowShelf}) {
+    if (f->x1 != 0.0f || f->x2 != 0.0f || f->y1 != 0.0f || f->y2 != 0.0f) return false;
+  }
+  for (float m : m_late.dampingMemory) {
+    if (m != 0.0f) return false;
+  }
+  return m_echo.dampingMemory == 0.0f;
 }
 
 void ALreverbState::Update(const EffectSlot& slot) {

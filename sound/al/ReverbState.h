@@ -34,6 +34,9 @@ class ALreverbState final : public ALeffectState {
   const BiquadFilter& InputHighShelf() const { return m_highShelf; }
   float EarlyPanGain(int line, int channel) const { return m_earlyPan[line][channel]; }
   float LatePanGain(int line, int channel) const { return m_latePan[line][channel]; }
+  // True when every delay line, damping memory and filter history holds 0:
+  // the tail has ended and nothing of it is left to come out.
+  bool HoldsOnlyZeros() const;
 
  private:
   // A power-of-two ring inside the state's one memory block.

@@ -1,21 +1,17 @@
 // The device holder: a function-local static made on first use, guarded by
 // its own mutex (taken under the sound manager's lock at most, never with a
 // player list or leaf lock held), which opens the OpenAL device and context
-// with up to three attempts and closes them when asked or at exit.
+// once and closes them when asked or at exit.
 #include "sound/manager/AudioDevice.h"
-
-#include <SDL.h>
 
 #include <atomic>
 
 #include "base/Log.h"
 #include "base/Mutex.h"
 #include "sound/al/AL.h"
+#include "sound/al/Device.h"
 
 namespace {
-
-constexpr int kOpenAttempts = 3;
-constexpr uint32_t kRetryDelayMs = 200;
 
 // Read by IsAudioDeviceOpen without the holder's lock.
 std::atomic<ALCcontext*> g_context{nullptr};
@@ -34,36 +30,35 @@ class TAudioDeviceHolder {
     Close();
   }
 
-  // InitOpenAL: the attempts; the holder stays empty when all fail.
+  // InitOpenAL: one attempt, which tries SDL's audio drivers; the holder
+  // stays empty when it fails, and the game plays without sound. Trying
+  // again would only ask the same drivers the same question (and have the
+  // sound libraries below them say the same again).
   void Open() {
     m_tried = true;
-    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-      if (attempt > 0) SDL_Delay(kRetryDelayMs);
-      ALCdevice* device = alcOpenDevice(nullptr);
-      if (device == nullptr) {
-        LOG_ERR(u"Failed to create the audio device");
-        continue;
-      }
-      ALCcontext* context = alcCreateContext(device, nullptr);
-      if (context == nullptr) {
-        LOG_ERR(u"Failed to create the audio context");
-        alcCloseDevice(device);
-        continue;
-      }
-      if (alcMakeContextCurrent(context) == ALC_FALSE) {
-        alcDestroyContext(context);
-        LOG_ERR(u"Failed to make context current");
-        alcCloseDevice(device);
-        continue;
-      }
-      alListenerf(AL_GAIN, 1.0f);
-      alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
-      const ALfloat orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
-      alListenerfv(AL_ORIENTATION, orientation);
-      m_device = device;
-      g_context = context;
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (device == nullptr) {
+      LOG_WARN(u"Playing without sound: there is no audio device");
       return;
     }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (context == nullptr) {
+      LOG_WARN(u"Playing without sound: %s", AudioOpenFailure());
+      alcCloseDevice(device);
+      return;
+    }
+    if (alcMakeContextCurrent(context) == ALC_FALSE) {
+      alcDestroyContext(context);
+      LOG_WARN(u"Playing without sound: the audio context could not be made current");
+      alcCloseDevice(device);
+      return;
+    }
+    alListenerf(AL_GAIN, 1.0f);
+    alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+    const ALfloat orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
+    alListenerfv(AL_ORIENTATION, orientation);
+    m_device = device;
+    g_context = context;
   }
 
   void Close() {

@@ -3,10 +3,11 @@
 // by whoever needs it first and closed by the shutdown.
 #pragma once
 
-// Opens the shared device on first use: at most three attempts, 200 ms
-// apart, each failure logged. Safe from several threads: the first caller
-// opens, the others wait for it. When every attempt failed the engine runs
-// without sound output and later calls return at once, until CloseOpenAL.
+// Opens the shared device on first use, in one attempt. Safe from several
+// threads: the first caller opens, the others wait for it. When it fails, one
+// warning says that the game plays without sound and why; the engine then
+// runs without sound output and later calls return at once, until
+// CloseOpenAL.
 void EnsureOpenAL();
 // True when the shared device has a context; opens nothing.
 bool IsAudioDeviceOpen();

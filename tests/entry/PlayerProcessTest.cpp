@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "PlayerProcess.h"
 #include "base/SingleInstanceMutex.h"
@@ -162,6 +164,58 @@ TEST(PlayerProcess, CrashWritesDumpAndLogLine) {
     EXPECT_TRUE(Has(log, "Abnormal program termination. Saved dump file to 'crplayer.dmp'")) << log;
     EXPECT_TRUE(Has(log, "Executable: Corvantine 5.2 (Build date: May 24 2023, Build 1234)")) << log;
     EXPECT_TRUE(Has(run.out, "Saved dump file to 'crplayer.dmp'")) << run.out;
+  }
+}
+#endif
+
+#ifdef DEMO_GAME_PATH
+int CountOf(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// Without a sound device that opens the demo plays without sound: one line
+// says so and why, and what the sound library below SDL says on the way is
+// nowhere on the terminal (it is in the log at trace level). Left to itself
+// on a machine without a sound card, SDL's ALSA driver finds no device; its
+// device named by AUDIODEV does the same on any machine.
+TEST(PlayerProcess, WithoutASoundDeviceTheGameSaysSoOnceAndPlays) {
+  struct TCase {
+    const char* what;
+    std::vector<std::string> env;
+    std::vector<std::string> args;
+    const char* why;  // null: the machine decides whether a device opens
+  };
+  const TCase cases[] = {
+      {"a driver that does not exist", {"SDL_AUDIODRIVER=no-such-driver"}, {"-w"}, "no audio driver of SDL started ("},
+      {"ALSA without its device", {"SDL_AUDIODRIVER=alsa", "AUDIODEV=corv-no-such-device"}, {"-w", "-ll", "Max"},
+       "SDL's alsa driver opened no device ("},
+      {"no driver named", {"SDL_AUDIODRIVER="}, {"-w"}, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPlayerSandbox sandbox;
+    ASSERT_TRUE(WriteBytes(sandbox.BinDir() + "/game.ceb", ReadBytes(DEMO_GAME_PATH)));
+    TRunOptions options;
+    options.fromText = "First frame of the game shown";
+    options.signalAfterMs = 1000;
+    const TPlayerRun run = sandbox.Run(c.args, c.env, options);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Has(run.out, "Shown ")) << "the game played its frames\n" << run.out;
+    const int lines = CountOf(run.out, "Playing without sound: ");
+    if (c.why != nullptr) {
+      EXPECT_EQ(lines, 1) << run.out;
+      EXPECT_TRUE(Has(run.out, std::string("Playing without sound: ") + c.why)) << run.out;
+    } else {
+      EXPECT_LE(lines, 1) << run.out;
+    }
+    EXPECT_FALSE(Has(run.out, "ALSA lib")) << run.out;
+    EXPECT_FALSE(Has(run.err, "ALSA lib")) << run.err;
+    EXPECT_FALSE(Has(run.out, "audio context")) << run.out;
+    const std::string log = sandbox.ReadMessagesLog();
+    const bool trace = std::find(c.args.begin(), c.args.end(), "Max") != c.args.end();
+    EXPECT_EQ(Has(log, "libasound: "), trace) << log;
   }
 }
 #endif

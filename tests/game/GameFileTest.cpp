@@ -15,7 +15,9 @@
 #include "files/MemoryFile.h"
 #include "files/TStandardPaths.h"
 #include "game/TLoadingControl.h"
+#include "media/FontTestSupport.h"
 #include "media/PictureTestSupport.h"
+#include "media/fonts/TFontManager.h"
 #include "media/pictures/TPictureIO.h"
 #include "media/pictures/TPictureMEM.h"
 #include "runtime/PluginActionParts.h"
@@ -26,6 +28,7 @@
 #include "sound/manager/ManagerTestSupport.h"
 #include "sound/manager/TSoundInterface.h"
 #include "support/ContainerBytes.h"
+#include "support/FileHelpers.h"
 #include "support/LogCapture.h"
 #include "support/RendererTestSupport.h"
 
@@ -406,6 +409,62 @@ TEST_F(GameFileTest, AReplacedGameReadsNoneOfTheOldGamesMedia) {
   ASSERT_TRUE(m_control->ReplaceGame(u"sequel.ceb", false));
   EXPECT_EQ(shownWidth(), 5);
   soundengine::SoundFileCache::Clear();
+}
+
+// A game file (COR5) with one FreeType font, whose file it holds under the
+// name both games use.
+bool SaveGameWithFont(const std::string& path, const char* fontFile) {
+  TTestGame game;
+  TCorObjRef font = game.Add(T::Fonts, game.Game(), F::GameFontLinks, "Text");
+  font.SetBool(F::FontTrueTypeFont, true);
+  font.SetPath(F::FontTrueTypeFontPath, u"fonts/text.ttf");
+  font.SetFloat(F::FontSize, 30.0f);
+  font.SetInt(F::FontLetterSpacing, 0);
+  font.SetInt(F::VerticalLetterSpacing, 0);
+  font.SetBool(F::FontBorder, false);
+  font.SetBool(F::FontShadow, false);
+  const std::string bytes = ReadText(fontFile);
+  return !bytes.empty() && game.SaveCor5(path, {{"fonts/text.ttf", bytes}});
+}
+
+// A replaced game draws its text with the fonts of its own file: the old
+// game's font of the same name and file name (DejaVu Sans) is gone, and
+// the new game's (DejaVu Sans Mono) measures as FreeType measures that face.
+// New game replaces the game by itself the same way.
+TEST_F(GameFileTest, AReplacedGameDrawsNoneOfTheOldGamesFonts) {
+  TRecordingRenderer renderer;
+  ASSERT_TRUE(SaveGameWithFont(m_temp.Native("first.ceb"), font_test::kSansPath));
+  ASSERT_TRUE(SaveGameWithFont(m_temp.Native("sequel.ceb"), font_test::kMonoPath));
+  font_test::TReferenceFace sans(font_test::kSansPath, 30);
+  font_test::TReferenceFace mono(font_test::kMonoPath, 30);
+  ASSERT_NE(sans.Advance('i'), sans.Advance('W'));
+  ASSERT_EQ(mono.Advance('i'), mono.Advance('W'));
+  ASSERT_NE(sans.Advance('W'), mono.Advance('W'));
+
+  // The width of the text in the game's font, and the fonts there are.
+  const auto measure = [&](const char* text) {
+    std::vector<TCorObjRef> fonts;
+    m_control->GetGameRegistry()->GetTableObjects(T::Fonts, fonts, true);
+    EXPECT_EQ(fonts.size(), 1u);
+    TFontManager* manager = m_control->GetFontManager();
+    if (fonts.empty() || manager == nullptr) return -1;
+    manager->SelectFont(fonts[0], false);
+    TTextSize size;
+    manager->MeasureText(MakeWideString(text), size);
+    return size.width;
+  };
+  ASSERT_TRUE(OpenAndLoad(m_temp.Native("first.ceb")));
+  ASSERT_EQ(measure("iii"), 3 * sans.Advance('i'));
+  ASSERT_EQ(measure("WWW"), 3 * sans.Advance('W'));
+  ASSERT_EQ(m_control->GetFontManager()->GetFontCount(), 1);
+
+  for (const char* round : {"sequel", "new game"}) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(m_control->ReplaceGame(u"sequel.ceb", false));
+    EXPECT_EQ(m_control->GetFontManager()->GetFontCount(), 1) << "the old game's fonts are gone";
+    EXPECT_EQ(measure("iii"), 3 * mono.Advance('i'));
+    EXPECT_EQ(measure("WWW"), 3 * mono.Advance('W'));
+  }
 }
 
 // Log lines name files on disk as the system does, so that a user can paste

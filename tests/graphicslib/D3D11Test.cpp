@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphicslib/GraphicsBackEnds.h"
@@ -491,6 +492,66 @@ TEST_F(D3D11Test, CompiledGlslDrawsWithItsBlocksUploadedWhenChanged) {
   EXPECT_EQ(c, 2.5f);
   device.EndFrame();
   shader.reset();
+  vertices.reset();
+}
+
+// Blocks that end inside a register (behind an array's last element or a
+// matrix's last column): the buffer is the block rounded up to whole
+// registers, and each value lands where the shader reads it, the matrix's
+// columns leaving the scalar behind them alone.
+TEST_F(D3D11Test, BlocksEndingInsideARegisterTakeWholeRegisters) {
+  struct TCase {
+    const char* pixel;
+    UINT bytes;
+    std::vector<std::pair<const char*, int>> floats;  // name, byte offset of the value stored
+  };
+  const TCase cases[] = {
+      {"uniform float w[3];\nuniform float z;\n"
+       "void main() { gl_FragColor = vec4(w[0] + w[1] + w[2] + z); }\n",
+       48, {{"w[0]", 0}, {"w[1]", 16}, {"w[2]", 32}, {"z", 36}}},
+      {"uniform float big[256];\nvoid main() { gl_FragColor = vec4(big[0] + big[255]); }\n", 4096,
+       {{"big[0]", 0}, {"big[255]", 4080}}},
+      {"uniform mat3 m;\nuniform float f;\nvoid main() { gl_FragColor = vec4(m * vec3(f), 1.0); }\n", 48,
+       {{"f", 44}}},
+  };
+  TGraphicsSubSystemDX11& device = Start();
+  std::unique_ptr<TBuffer> vertices(device.CreateBuffer(TBufferKind::Vertex, TBufferStorage::Now, 200000));
+  const float quad[3 * 5] = {};
+  vertices->Upload(sizeof quad, quad);
+  device.SetVertexAttrib(0, 2, 20, 0, kAttribFloat);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.pixel);
+    const size_t made = m_fake.MadeAs<FakeD3D11::Resource>("Buffer").size();
+    std::unique_ptr<TShader> shader(device.CreateShader());
+    ASSERT_TRUE(shader->CompileSource(c.pixel, kVertexSource, nullptr, nullptr));
+    const auto buffers = m_fake.MadeAs<FakeD3D11::Resource>("Buffer");
+    ASSERT_EQ(buffers.size(), made + 2);
+    EXPECT_EQ(buffers[made + 1]->bufferDesc.ByteWidth, c.bytes) << "the pixel block";
+    device.BeginFrame();
+    shader->Bind();
+    float value = 1.0f;
+    for (const auto& [name, byte] : c.floats) shader->SetFloat(name, value++);
+    // Row after row; HLSL reads the columns, one register each.
+    const float m[9] = {11, 12, 13, 14, 15, 16, 17, 18, 19};
+    shader->SetMat3("m", m);
+    device.DrawTriangles(0, 3);
+    ASSERT_FALSE(m_fake.Draws().empty());
+    const std::vector<uint8_t>& bytes = m_fake.Draws().back().pixelConstantBytes;
+    ASSERT_EQ(bytes.size(), size_t(c.bytes));
+    const auto at = [&](int byte) {
+      float stored = 0;
+      std::memcpy(&stored, bytes.data() + byte, 4);
+      return stored;
+    };
+    value = 1.0f;
+    for (const auto& [name, byte] : c.floats) EXPECT_EQ(at(byte), value++) << name;
+    if (shader->HasUniform("m")) {
+      for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 3; ++row) EXPECT_EQ(at(16 * column + 4 * row), m[row * 3 + column]);
+      }
+    }
+    device.EndFrame();
+  }
   vertices.reset();
 }
 

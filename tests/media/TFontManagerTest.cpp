@@ -4,6 +4,7 @@
 
 #include "graphicslib/Matrix.h"
 #include "media/GameFontTestSupport.h"
+#include "support/FileHelpers.h"
 
 using namespace font_test;
 
@@ -70,6 +71,40 @@ TEST_F(TFontManagerTest, AddingTwiceIndexesTheNewerFonts) {
   EXPECT_EQ(manager.FindFont(objects[0]), manager.GetFonts()[2]);
   EXPECT_EQ(manager.FindFont(objects[1]), manager.GetFonts()[3]);
   manager.UpdateFonts();
+}
+
+// Dropping the fonts deletes them all and lets their files go: a font of
+// the same file name made afterwards reads the file again, here with other
+// content (DejaVu Sans, then DejaVu Sans Mono).
+TEST_F(TFontManagerTest, DroppedFontsLetTheirFilesGo) {
+  const std::string path = folder.Native("text.ttf");
+  const int filesBefore = GetSharedFontFileCount();
+  ASSERT_TRUE(folder.WriteFile("text.ttf", ReadText(kSansPath)));
+  TCorObjRef text = NewFreetypeFont("text", path.c_str(), 30);
+  TCorObjRef bitmap = NewBitmapFont("bitmap", u"A", 1);
+  manager.AddFonts({text, bitmap});
+  manager.SelectFont(text, false);
+  TTextSize size;
+  manager.MeasureText(u"W", size);
+  ASSERT_EQ(size.width, TReferenceFace(kSansPath, 30).Advance('W'));
+  ASSERT_EQ(GetSharedFontFileCount(), filesBefore + 1);
+
+  manager.DropFonts();
+  EXPECT_EQ(manager.GetFontCount(), 0);
+  EXPECT_EQ(manager.GetCurrentFont(), nullptr);
+  EXPECT_EQ(manager.FindFont(text), nullptr);
+  EXPECT_EQ(manager.FindFont(bitmap), nullptr);
+  EXPECT_EQ(GetSharedFontFileCount(), filesBefore);
+  manager.MeasureText(u"W", size);
+  EXPECT_EQ(size.width, 0);
+
+  ASSERT_TRUE(folder.WriteFile("text.ttf", ReadText(kMonoPath)));
+  manager.AddFonts({text});
+  EXPECT_EQ(manager.GetFontCount(), 1);
+  manager.SelectFont(text, false);
+  ASSERT_NE(manager.GetCurrentFont(), nullptr);
+  manager.MeasureText(u"W", size);
+  EXPECT_EQ(size.width, TReferenceFace(kMonoPath, 30).Advance('W'));
 }
 
 TEST_F(TFontManagerTest, TextThroughTheCurrentFont) {

@@ -1,12 +1,19 @@
 // The mixer, checked sample by sample on rendered blocks: gain ramps, pan,
-// sends, the master gain, clipping and the reaping of deleted sources.
+// sends, the master gain, clipping, the reaping of deleted sources, and
+// effect tails that end in exact zeros without touching the caller's
+// floating-point mode.
 #include "sound/al/Mixer.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "sound/OpenALFixture.h"
+#include "sound/al/ReverbState.h"
+#include "sound/al/platform/DenormalFlush.h"
 
 namespace {
 
@@ -200,6 +207,129 @@ TEST_F(TMixerTest, NaNDoesNotLatchInAnEffect) {
     }
   }
   EXPECT_GT(energy, 1e-3) << "the reverb still sounds after the NaN";
+}
+
+// How long after its input ends a reverb's tail may still sound: until its
+// slowest feedback path has taken it from a peak under 100 (the impulse is 1;
+// the junctions and the mixing matrix keep the level, the filters do not
+// raise it) below the smallest normal float, once the feed-forward delays
+// (main delay 0.4 s, decorrelator 0.063 s, modulation 0.2 s, the input
+// shelves' few milliseconds: under 1 s together) have carried the last of the
+// input in. With T the decay time and a = 0.5 x diffusion^2 the all-pass feed:
+// - a trip round late line k (length L = late length x (1 + 4 x density))
+//   keeps at most the line's 0.001^(L / T) times its all-pass's largest gain
+//   a + (1 - a) x 0.001^(P / T) (P its all-pass length), taking at most
+//   L + P x (1 + a) / (1 - a), the all-pass's longest delay; the EAX echo
+//   line the same with its echo time and 0.0133 s;
+// - what circles an all-pass's own line keeps a per P;
+// - the early lines fall 60 dB in each late reverb delay.
+double ReverbTailSeconds(float decayTime, float diffusion, float density, bool eax, float echoTime,
+                         float lateReverbDelay) {
+  const double ln1000 = std::log(1000.0);
+  const double a = 0.5 * diffusion * diffusion;
+  double slowest = lateReverbDelay;  // the time of a 60 dB fall
+  auto loop = [&](double length, double allPass) {
+    const double kept = std::pow(0.001, length / decayTime) * (a + (1.0 - a) * std::pow(0.001, allPass / decayTime));
+    const double trip = length + allPass * (1.0 + a) / (1.0 - a);
+    slowest = std::max(slowest, ln1000 * trip / -std::log(kept));
+    if (a > 0.0) slowest = std::max(slowest, allPass * ln1000 / std::log(1.0 / a));
+  };
+  const double late[4] = {0.0211, 0.0311, 0.0461, 0.0680};
+  const double allPass[4] = {0.0151, 0.0167, 0.0183, 0.0200};
+  for (int k = 0; k < 4; ++k) loop(late[k] * (1.0 + 4.0 * density), allPass[k]);
+  if (eax) loop(echoTime, 0.0133);
+  return 1.0 + slowest * std::log10(100.0 / FLT_MIN) / 3.0;
+}
+
+// The tail ends in exact zeros within that time, and no sample of it on the
+// way was a subnormal number.
+TEST_F(TMixerTest, ReverbTailEndsInExactZeros) {
+  struct TCase {
+    const char* what;
+    ALenum type;
+    float decayTime;
+    float diffusion;
+    float echoDepth;
+    float modulationDepth;
+  };
+  const TCase cases[] = {
+      {"reverb, shortest decay", AL_EFFECT_REVERB, 0.1f, 1.0f, 0.0f, 0.0f},
+      {"reverb, default decay", AL_EFFECT_REVERB, 1.49f, 1.0f, 0.0f, 0.0f},
+      {"EAX reverb, half diffusion, echo and modulation", AL_EFFECT_EAXREVERB, 0.5f, 0.5f, 0.5f, 0.5f},
+  };
+  constexpr int kBlocksPerSecond = 48000 / 256;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ALuint effect = 0;
+    alGenEffects(1, &effect);
+    alEffecti(effect, AL_EFFECT_TYPE, c.type);
+    const bool eax = c.type == AL_EFFECT_EAXREVERB;
+    if (!eax) {
+      alEffectf(effect, AL_REVERB_DECAY_TIME, c.decayTime);
+      alEffectf(effect, AL_REVERB_DIFFUSION, c.diffusion);
+    } else {
+      alEffectf(effect, AL_EAXREVERB_DECAY_TIME, c.decayTime);
+      alEffectf(effect, AL_EAXREVERB_DIFFUSION, c.diffusion);
+      alEffectf(effect, AL_EAXREVERB_ECHO_DEPTH, c.echoDepth);
+      alEffectf(effect, AL_EAXREVERB_MODULATION_DEPTH, c.modulationDepth);
+    }
+    const ALuint slot = MakeSlot();
+    alAuxiliaryEffectSloti(slot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(effect));
+    // A block of silence while the send's gain rises, then the impulse.
+    std::vector<float> input(256 * 2, 0.0f);
+    input[256] = 1.0f;
+    const ALuint source = PlayMono(input, 0.0f);
+    alSource3i(source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot), 0, AL_FILTER_NULL);
+    alSource3i(source, AL_AUXILIARY_SEND_GAIN, 0, 1000000, 0);
+
+    // The defaults: density 1, echo time 0.25 s, late reverb delay 0.011 s.
+    const double bound = ReverbTailSeconds(c.decayTime, c.diffusion, 1.0f, eax, 0.25f, 0.011f);
+    const int settledBlock = 2 + static_cast<int>(std::ceil(bound * kBlocksPerSecond));
+    int subnormals = 0;
+    int lastSound = -1;
+    for (int b = 0; b < settledBlock + kBlocksPerSecond / 4; ++b) {
+      const TBlock block = RenderBlock();
+      for (float v : block.samples) {
+        if (std::fpclassify(v) == FP_SUBNORMAL) ++subnormals;
+        if (v != 0.0f) lastSound = b;
+      }
+    }
+    EXPECT_EQ(subnormals, 0);
+    EXPECT_GT(lastSound, 2) << "the impulse was heard";
+    EXPECT_LT(lastSound, settledBlock) << "the tail still sounds " << bound << " s after the input ended";
+    const auto* reverb = dynamic_cast<const ALreverbState*>(AlState().slots.Find(slot)->state.get());
+    ASSERT_NE(reverb, nullptr);
+    EXPECT_TRUE(reverb->HoldsOnlyZeros());
+
+    alDeleteSources(1, &source);
+    RenderBlock();
+    alDeleteAuxiliaryEffectSlots(1, &slot);
+    alDeleteEffects(1, &effect);
+  }
+}
+
+// The flush holds while a block is mixed and ends with it: the thread that
+// rendered (here the test's own, in the player SDL's audio thread) computes
+// with subnormal numbers again afterwards, and one that flushed by itself
+// before still does.
+TEST_F(TMixerTest, TheMixingThreadKeepsItsFloatingPointMode) {
+  volatile float smallest = FLT_MIN;
+  const auto half = [&] { return smallest * 0.5f; };
+  ASSERT_FALSE(TScopedDenormalFlush::Active());
+  ASSERT_EQ(std::fpclassify(half()), FP_SUBNORMAL);
+  RenderBlock();
+  EXPECT_FALSE(TScopedDenormalFlush::Active());
+  EXPECT_EQ(half(), FLT_MIN / 2.0f);
+  if (!TScopedDenormalFlush::Supported()) GTEST_SKIP() << "no flush mode on this processor";
+  {
+    const TScopedDenormalFlush own;
+    EXPECT_EQ(half(), 0.0f);
+    RenderBlock();
+    EXPECT_TRUE(TScopedDenormalFlush::Active());
+    EXPECT_EQ(half(), 0.0f);
+  }
+  EXPECT_FALSE(TScopedDenormalFlush::Active());
+  EXPECT_EQ(half(), FLT_MIN / 2.0f);
 }
 
 TEST_F(TMixerTest, CallbackRendersWholeBlocksAndZeroesTheRest) {

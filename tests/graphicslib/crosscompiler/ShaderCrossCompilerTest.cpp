@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "LogCapture.h"
 #include "TranslationFixture.h"
@@ -18,6 +23,87 @@ namespace {
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+// The name and float offset of every constant record of a layout (the part
+// after the first "#"), samplers left out.
+std::vector<std::pair<std::string, int>> ConstantRecords(const std::string& layout) {
+  std::vector<std::pair<std::string, int>> records;
+  size_t at = layout.find('#');
+  if (at == std::string::npos) return records;
+  ++at;
+  const auto field = [&] {
+    const size_t end = layout.find(';', at);
+    std::string text = layout.substr(at, end - at);
+    at = end == std::string::npos ? layout.size() : end + 1;
+    return text;
+  };
+  while (at < layout.size() && layout[at] != '#') {
+    const std::string name = field();
+    const int offset = std::stoi(field());
+    // A digit after the offset starts a code field.
+    if (at < layout.size() && std::isdigit(static_cast<unsigned char>(layout[at]))) field();
+    if (name.compare(0, 3, "_t_") != 0) records.emplace_back(name, offset);
+  }
+  return records;
+}
+
+// The byte offset of every member of the SPIR-V module's uniform block, by
+// the names the layout records use: "a", "s.b", "w[1]", "s[1].b".
+std::map<std::string, uint32_t> ReadBlockOffsets(const std::string& code) {
+  constexpr uint32_t kMagic = 0x07230203;
+  constexpr uint32_t kOpMemberName = 6, kOpTypeArray = 28, kOpTypeStruct = 30, kOpConstant = 43,
+                     kOpDecorate = 71, kOpMemberDecorate = 72;
+  constexpr uint32_t kBlock = 2, kArrayStride = 6, kOffset = 35;
+  std::vector<uint32_t> words(code.size() / 4);
+  if (!words.empty()) std::memcpy(words.data(), code.data(), words.size() * 4);
+  if (words.size() < 5 || words[0] != kMagic) return {};
+  std::map<uint32_t, std::vector<uint32_t>> structs;              // type: member types
+  std::map<uint32_t, std::pair<uint32_t, uint32_t>> arrays;       // type: element type, length id
+  std::map<uint32_t, uint32_t> constants, strides;                // id: value; array type: stride
+  std::map<std::pair<uint32_t, uint32_t>, std::string> names;     // (struct, member): name
+  std::map<std::pair<uint32_t, uint32_t>, uint32_t> memberOffsets;
+  uint32_t block = 0;
+  for (size_t at = 5; at < words.size();) {
+    const uint32_t count = words[at] >> 16;
+    const uint32_t opcode = words[at] & 0xFFFF;
+    if (count == 0 || at + count > words.size()) return {};
+    const uint32_t* op = &words[at + 1];
+    if (opcode == kOpMemberName && count >= 4) {
+      const char* text = reinterpret_cast<const char*>(op + 2);
+      names[{op[0], op[1]}] = std::string(text, strnlen(text, (count - 3) * 4));
+    }
+    if (opcode == kOpTypeStruct) structs[op[0]] = std::vector<uint32_t>(op + 1, op + count - 1);
+    if (opcode == kOpTypeArray && count == 4) arrays[op[0]] = {op[1], op[2]};
+    if (opcode == kOpConstant && count == 4) constants[op[1]] = op[2];
+    if (opcode == kOpDecorate && count >= 3 && op[1] == kBlock) block = op[0];
+    if (opcode == kOpDecorate && count >= 4 && op[1] == kArrayStride) strides[op[0]] = op[2];
+    if (opcode == kOpMemberDecorate && count >= 5 && op[2] == kOffset) memberOffsets[{op[0], op[1]}] = op[3];
+    at += count;
+  }
+  std::map<std::string, uint32_t> offsets;
+  const std::function<void(uint32_t, const std::string&, uint32_t)> walk = [&](uint32_t type, const std::string& name,
+                                                                               uint32_t base) {
+    if (const auto array = arrays.find(type); array != arrays.end()) {
+      const uint32_t element = array->second.first;
+      // An array of structures gives records per element; any other array
+      // one per element too.
+      for (uint32_t j = 0; j < constants[array->second.second]; ++j) {
+        walk(element, name + "[" + std::to_string(j) + "]", base + j * strides[type]);
+      }
+      return;
+    }
+    if (const auto members = structs.find(type); members != structs.end()) {
+      for (uint32_t m = 0; m < members->second.size(); ++m) {
+        const std::string member = names[{type, m}];
+        walk(members->second[m], name.empty() ? member : name + "." + member, base + memberOffsets[{type, m}]);
+      }
+      return;
+    }
+    offsets[name] = base;
+  };
+  if (block != 0) walk(block, "", 0);
+  return offsets;
 }
 
 const char* const kPositionAndColor =
@@ -103,14 +189,21 @@ TEST_F(CrossCompilerDriver, ConstantAlignmentCases) {
       // A float at offset 3 followed by a vec2 moves the vec2 to 4.
       {"uniform vec3 a; uniform float b; uniform vec2 c;", "#a;0;3;b;3;1;c;4;2;#size;6;",
        "#a;0;3;b;4;1;c;8;2;#size;10;"},
-      // Arrays: every element on a register, no code field; on HLSL 4.0
-      // what follows starts on a register too (glslang: z at byte 48).
-      {"uniform float w[3]; uniform float z;", "#w[0];0;w[1];4;w[2];8;z;12;1;#size;13;",
+      // Arrays: every element on a register, no code field. On HLSL 4.0 the
+      // last element is not padded: w ends at 9 and a scalar or a vector
+      // that fits packs behind it; HLSL 3.0 gives each a register.
+      {"uniform float w[3];", "#w[0];0;w[1];4;w[2];8;#size;9;", "#w[0];0;w[1];4;w[2];8;#size;9;"},
+      {"uniform float w[3]; uniform float z;", "#w[0];0;w[1];4;w[2];8;z;9;1;#size;10;",
        "#w[0];0;w[1];4;w[2];8;z;12;1;#size;13;"},
-      // Matrices and int vectors have code 0, an int scalar 6; a 3x3 matrix
-      // takes three registers on both.
+      {"uniform float w[3]; uniform vec2 v;", "#w[0];0;w[1];4;w[2];8;v;9;2;#size;11;",
+       "#w[0];0;w[1];4;w[2];8;v;12;2;#size;14;"},
+      {"uniform vec2 w[2]; uniform vec3 v;", "#w[0];0;w[1];4;v;8;3;#size;11;", "#w[0];0;w[1];4;v;8;3;#size;11;"},
+      // Matrices and int vectors have code 0, an int scalar 6. A 3x3
+      // matrix takes three registers, the last one three floats on HLSL
+      // 4.0 (11 floats), whole on HLSL 3.0.
       {"uniform float f; uniform mat4 m; uniform ivec2 iv; uniform int i; uniform mat3 n;",
-       "#f;0;1;m;4;0;iv;20;0;i;22;6;n;24;0;#size;36;", "#f;0;1;m;4;0;iv;20;0;i;24;6;n;28;0;#size;37;"},
+       "#f;0;1;m;4;0;iv;20;0;i;22;6;n;24;0;#size;35;", "#f;0;1;m;4;0;iv;20;0;i;24;6;n;28;0;#size;37;"},
+      {"uniform mat3 n; uniform float f;", "#n;0;0;f;11;1;#size;12;", "#n;0;0;f;12;1;#size;13;"},
   };
   for (const TCase& c : cases) {
     const std::string source = std::string(c.uniforms) + "\nvoid main() { gl_Position = vec4(0.0); }\n";
@@ -127,37 +220,74 @@ TEST_F(CrossCompilerDriver, ConstantAlignmentCases) {
   EXPECT_TRUE(Contains(text, "float w[3] : register(c0);\nfloat z : register(c3);\n")) << text;
 }
 
-// Where constants after matrices, structures and arrays start on HLSL 4.0:
-// the offsets (bytes / 4) that glslangValidator --hlsl-offsets gives the
-// same declarations in a cbuffer, and the text's cbuffer compiles. Only a
-// 2- or 3-vector right behind a scalar differs: HLSL packs it into the
-// rest of the register where it fits (g at 52, v3 at 20), glslang aligns
-// it on its own size (56, 32).
+// A large array on HLSL 4.0: 255 whole registers and the last element's
+// four bytes, 4084 bytes in all; the text's size line rounds it up to a
+// whole register.
+TEST_F(CrossCompilerDriver, ALargeArrayEndsBehindItsLastElement) {
+  const std::string entry = Vertex("#version 130\nuniform uint A[256];\nvoid main() { gl_Position = vec4(float(A[7])); }",
+                                   TranslationTarget::Hlsl40, TTranslateFlags::Tree | TTranslateFlags::Compile);
+  const TParsedEntry parsed = ParseEntry(entry);
+  ASSERT_TRUE(parsed.ok) << m_sink.info.c_str() << m_sink.debug.c_str();
+  EXPECT_TRUE(Contains(parsed.layout, "#A[0];0;A[1];4;A[2];8;")) << parsed.layout;
+  EXPECT_TRUE(Contains(parsed.layout, "A[254];1016;A[255];1020;#size;1021;")) << parsed.layout;
+  EXPECT_TRUE(Contains(m_sink.debug.c_str(), "//size 1024\n"));
+}
+
+// Where constants after matrices, structures and arrays start on HLSL 4.0,
+// as the Direct3D compiler packs a cbuffer (bytes / 4): every array element
+// and every matrix column starts a register, the last one unpadded; a
+// structure starts and ends on a register; a scalar or vector packs into
+// the rest of a register where it fits. Each text's cbuffer compiles.
+// Where glslang's HLSL offsets (our compiler module, glslangValidator
+// --hlsl-offsets) lay the same declarations out alike, scalars, vectors
+// and structures, the offsets in the code our compiler module made from the
+// text are checked too. For arrays and matrices glslang is no reference: it
+// pads the last element and column (float w[3] or a float3x3, then a
+// float: 48), where the Direct3D compiler does not.
 TEST_F(CrossCompilerDriver, ConstantsStartWhereHlslPacksThem) {
   struct TCase {
     const char* declarations;
     const char* use;  // a vec4 expression that keeps every uniform alive
     const char* layout;
+    bool glslangAgrees;
   };
   const TCase cases[] = {
-      // float3x3 m; float f; float2 g: 0, 48, 52 (glslang 56).
-      {"uniform mat3 m; uniform float f; uniform vec2 g;", "vec4(m * vec3(f), g.x)", "#m;0;0;f;12;1;g;13;2;#size;15;"},
-      // float2x2 m; float a: 0, 32.
-      {"uniform mat2 m; uniform float a;", "vec4(m * vec2(a), 0.0, 1.0)", "#m;0;0;a;8;1;#size;9;"},
-      // float3x3 m[2]; float a: 0 (stride 48), 96.
-      {"uniform mat3 m[2]; uniform float a;", "vec4(m[1] * vec3(a), 1.0)", "#m[0];0;m[1];12;a;24;1;#size;25;"},
+      // float a; float2 b; float3 c; float4 d: 0, 4, 16, 32.
+      {"uniform float a; uniform vec2 b; uniform vec3 c; uniform vec4 d;", "vec4(a) + vec4(b, c.xy) + d",
+       "#a;0;1;b;1;2;c;4;3;d;8;4;#size;12;", true},
+      // float3 a; float b; float2 c: 0, 12, 16.
+      {"uniform vec3 a; uniform float b; uniform vec2 c;", "vec4(a, b) + c.xyxy", "#a;0;3;b;3;1;c;4;2;#size;6;", true},
+      // float3x3 m; float f; float2 g: 0, 44 (behind the third column), 48.
+      {"uniform mat3 m; uniform float f; uniform vec2 g;", "vec4(m * vec3(f), g.x)", "#m;0;0;f;11;1;g;12;2;#size;14;",
+       false},
+      // float2x2 m; float a: 0, 24.
+      {"uniform mat2 m; uniform float a;", "vec4(m * vec2(a), 0.0, 1.0)", "#m;0;0;a;6;1;#size;7;", false},
+      // float4x4 m; float a: 0, 64.
+      {"uniform mat4 m; uniform float a;", "m * vec4(a)", "#m;0;0;a;16;1;#size;17;", true},
+      // float3x3 m[2]; float a: 0, 48 (each element on a register), 92.
+      {"uniform mat3 m[2]; uniform float a;", "vec4(m[1] * vec3(a), 1.0)", "#m[0];0;m[1];12;a;23;1;#size;24;",
+       false},
+      // float w[3]; float3 v: 0, 16, 32; v 36, in the rest of w[2]'s register.
+      {"uniform float w[3]; uniform vec3 v;", "vec4(v * w[0], w[1] + w[2])", "#w[0];0;w[1];4;w[2];8;v;9;3;#size;12;",
+       false},
+      // float4 v[2]; float f: 0, 16; 32.
+      {"uniform vec4 v[2]; uniform float f;", "v[0] + v[1] * f", "#v[0];0;v[1];4;f;8;1;#size;9;", true},
       // struct S {float2 a; float b;} s; float f: a 0, b 8, f 16.
       {"struct S { vec2 a; float b; };\nuniform S s; uniform float f;", "vec4(s.a, s.b, f)",
-       "#s.a;0;0;s.b;2;0;f;4;1;#size;5;"},
+       "#s.a;0;0;s.b;2;0;f;4;1;#size;5;", true},
       // float a0; struct S {float3 p; float q; float2 r;} s; float a1: 0; s at 16 (p 0, q 12, r 16); a1 48.
       {"struct S { vec3 p; float q; vec2 r; };\nuniform float a0; uniform S s; uniform float a1;",
-       "vec4(s.p * s.q, s.r.x + a0 + a1)", "#a0;0;1;s.p;4;0;s.q;7;0;s.r;8;0;a1;12;1;#size;13;"},
-      // struct T {float a; float3x3 m; float b;} t; float c: a 0, m 16, b 64; c 80.
+       "vec4(s.p * s.q, s.r.x + a0 + a1)", "#a0;0;1;s.p;4;0;s.q;7;0;s.r;8;0;a1;12;1;#size;13;", true},
+      // struct T {float a; float3x3 m; float b;} t; float c: a 0, m 16, b 60; c 64.
       {"struct T { float a; mat3 m; float b; };\nuniform T t; uniform float c;", "vec4(t.m * vec3(t.a), t.b + c)",
-       "#t.a;0;0;t.m;4;0;t.b;16;0;c;20;1;#size;21;"},
-      // float a; int i1; int2 i2; bool bb; float3 v3; float a5: 0, 4, 8, 16, 20, 32 (glslang v3 32, a5 44).
+       "#t.a;0;0;t.m;4;0;t.b;15;0;c;16;1;#size;17;", false},
+      // struct U {float a[2]; float b;} u; float c: a 0 (a[1] 16), b 20; c 32.
+      {"struct U { float a[2]; float b; };\nuniform U u; uniform float c;", "vec4(u.a[0], u.a[1], u.b, c)",
+       "#u.a;0;0;u.b;5;0;c;8;1;#size;9;", false},
+      // float a; int i1; int2 i2; bool bb; float3 v3; float a5: 0, 4, 8, 16, 20, 32.
       {"uniform float a; uniform int i1; uniform ivec2 i2; uniform bool bb; uniform vec3 v3; uniform float a5;",
-       "vec4(v3 * a, float(i1 + i2.x) + (bb ? a5 : 0.0))", "#a;0;1;i1;1;6;i2;2;0;bb;4;0;v3;5;3;a5;8;1;#size;9;"},
+       "vec4(v3 * a, float(i1 + i2.x) + (bb ? a5 : 0.0))", "#a;0;1;i1;1;6;i2;2;0;bb;4;0;v3;5;3;a5;8;1;#size;9;",
+       true},
   };
   for (const TCase& c : cases) {
     const std::string source = std::string(c.declarations) + "\nvoid main() { gl_FragColor = " + c.use + "; }\n";
@@ -166,6 +296,16 @@ TEST_F(CrossCompilerDriver, ConstantsStartWhereHlslPacksThem) {
     const TParsedEntry parsed = ParseEntry(entry);
     ASSERT_TRUE(parsed.ok) << c.declarations << "\n" << m_sink.info.c_str() << m_sink.debug.c_str();
     EXPECT_EQ(parsed.layout, c.layout) << c.declarations;
+    if (!c.glslangAgrees) continue;
+    // The payload is glslang's SPIR-V with HLSL offsets: each record's
+    // offset is the byte offset of its member there.
+    const std::map<std::string, uint32_t> offsets = ReadBlockOffsets(parsed.payload);
+    ASSERT_FALSE(offsets.empty()) << c.declarations;
+    for (const auto& [name, floats] : ConstantRecords(parsed.layout)) {
+      const auto found = offsets.find(name);
+      ASSERT_NE(found, offsets.end()) << c.declarations << ": " << name;
+      EXPECT_EQ(found->second, uint32_t(floats) * 4) << c.declarations << ": " << name;
+    }
   }
 }
 

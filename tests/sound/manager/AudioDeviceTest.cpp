@@ -1,6 +1,6 @@
-// The shared audio device: three attempts when it cannot be opened, the
-// engine then without sound output, the OpenAL error lines, and a sound
-// played through the manager as SDL's disk driver captures it.
+// The shared audio device: one attempt and one line when it cannot be
+// opened, the engine then without sound output, the OpenAL error lines, and
+// a sound played through the manager as SDL's disk driver captures it.
 #include "sound/manager/AudioDevice.h"
 
 #include <SDL.h>
@@ -34,37 +34,35 @@ class TAudioDeviceTest : public TOpenALTest {
   std::string m_driver;
 };
 
-TEST_F(TAudioDeviceTest, WhenNoAttemptOpensTheEngineRunsWithoutSound) {
+TEST_F(TAudioDeviceTest, WhenTheDeviceDoesNotOpenTheEngineSaysSoOnceAndRunsWithoutSound) {
   struct TCase {
     const char* what;
     TAudioOutput output;
     const char* driver;
-    const char* message;
+    const char* line;
   };
   const TCase cases[] = {
-      {"no device", TAudioOutput::kUnavailable, "dummy", "Failed to create the audio device"},
-      {"no SDL driver", TAudioOutput::kSdlDevice, "no-such-driver", "Failed to create the audio context"},
+      {"no device", TAudioOutput::kUnavailable, "dummy", "Playing without sound: there is no audio device"},
+      {"no SDL driver", TAudioOutput::kSdlDevice, "no-such-driver",
+       "Playing without sound: no audio driver of SDL started ("},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     SetAudioOutput(c.output);
     setenv("SDL_AUDIODRIVER", c.driver, 1);
     TLogCapture log;
-    const uint32_t start = SDL_GetTicks();
     EnsureOpenAL();
-    const uint32_t took = SDL_GetTicks() - start;
-    EXPECT_EQ(log.Count(c.message), 3) << log.Text();
-    // Two waits of 200 ms between the three attempts (the tick count drops
-    // its fractions of a millisecond).
-    EXPECT_GE(took, 398u);
     EXPECT_FALSE(IsAudioDeviceOpen());
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u) << log.Text();
+    EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
     // Later calls do not try again.
     EnsureOpenAL();
-    EXPECT_EQ(log.Count(c.message), 3);
+    EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
 
     TSoundFFMPEG sound(TAudioThreadMode::Manual);
     EXPECT_FALSE(sound.IsAudioAvailable());
-    EXPECT_EQ(log.Count(c.message), 3);
+    EXPECT_EQ(log.Count("Playing without sound"), 1);
     // What timed texts ask before they speak.
     for (int code : {kSignalAudioAvailable, kSignalFrameStep}) {
       TSignalMessage ask;
@@ -88,22 +86,20 @@ TEST_F(TAudioDeviceTest, WhenNoAttemptOpensTheEngineRunsWithoutSound) {
 }
 
 // The manager's audio thread opens the device: a device that does not open
-// holds up the manager's making by none of its 400 ms, and the first
-// question whether audio is available waits for the open's answer.
+// holds up nothing, and the first question whether audio is available gets
+// the open's answer.
 TEST_F(TAudioDeviceTest, TheAudioThreadOpensTheDeviceBesideTheCaller) {
   {
     SetAudioOutput(TAudioOutput::kUnavailable);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     TLogCapture log;
-    const uint32_t start = SDL_GetTicks();
     auto sound = std::make_unique<TSoundFFMPEG>();
-    EXPECT_LT(SDL_GetTicks() - start, 200u) << "the manager waited for the device's attempts";
     sound->SetVolumes(-1, -1, -1, -1, 30);
     EXPECT_FALSE(sound->IsAudioAvailable());
-    EXPECT_GE(SDL_GetTicks() - start, 398u) << "the answer came before the three attempts";
-    EXPECT_EQ(log.Count("Failed to create the audio device"), 3) << log.Text();
+    EXPECT_EQ(log.Count("Playing without sound: there is no audio device"), 1) << log.Text();
     sound.reset();
     EXPECT_FLOAT_EQ(g_masterGain.load(), 1.0f) << "no listener without a device";
+    EXPECT_EQ(log.Count("Playing without sound"), 1) << log.Text();
     CloseOpenAL();
   }
   // A volume set before or after the thread's open (whichever came first)
