@@ -21,8 +21,8 @@
 #include "lua/host/LuaSavedVariables.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
-#include "runtime/TGInterface.h"
 #include "runtime/ScriptHandlers.h"
+#include "runtime/TGInterface.h"
 #include "runtime/characters/CharacterSwitch.h"
 #include "runtime/characters/TGCharacter.h"
 #include "runtime/texts/TDialogBox.h"
@@ -232,11 +232,11 @@ void TSavegameControl::RestoreAfterLoad() {
     for (TGInterface* interface : current->GetInterfaces()) interface->SetItems(items);
   }
   for (TGInterface* interface : interfaces) interface->RestoreAfterLoad();
-  const bool quiet = false;
+  const bool notify = false;
   if (savedObject.IsEmpty()) {
-    game.ClearLink(F::GameSavedObject, quiet);
+    game.ClearLink(F::GameSavedObject, notify);
   } else {
-    game.SetLink(F::GameSavedObject, savedObject, quiet);
+    game.SetLink(F::GameSavedObject, savedObject, notify);
   }
   RestoreSavedObject(*m_world.commands.GetCommandState());
   m_world.interfaces.RefreshShownInterfaces();
