@@ -1,26 +1,37 @@
-// The Nemra code generator against gcc -O2: five programs as checked syntax
-// trees (a sieve, a matrix multiply, an n-body step over class fields with
-// Math.Sqrt, virtual calls over an array of shapes, binary trees that
-// allocate and count) compiled through CompileToNative, against their C
-// twins (bench/baseline/NemraCodeTwins.c: line by line, the same layouts,
-// the checks as calls of no-return routines, the same count and store
-// routines), with fib reported beside.
+// The Nemra code generator against gcc -O2: five programs (a sieve, a
+// matrix multiply, an n-body step over class fields with Math.Sqrt, virtual
+// calls over an array of shapes, binary trees that allocate and count),
+// against their C twins (bench/baseline/NemraCodeTwins.c: line by line, the
+// same layouts, the checks as calls of no-return routines, the same count and
+// store routines), with fib reported beside; twice: as checked syntax trees
+// compiled through CompileToNative, the code generator's own measure, and as
+// a game gets them, from source.
 //
 // Goals, in one run:
-// - BM_ProgramsAgainstGcc: "geomean", the geometric mean of the five speed
-//   ratios (gcc's fastest run over ours), at least 0.8, no program below
-//   0.65, and "fib" at least 0.6; each ratio is read in the median row of
-//   the five repetitions.
+// - BM_SourceAgainstGcc: the programs' Nemra source
+//   (bench/baseline/NemraCodePrograms.nr) on the engine API a game's start
+//   registers, compiled as a running game compiles a source
+//   (CompileNemraSource, "at_start:0") and as the game's start compiles the
+//   trees the editor stored ("at_start:1"), called under the call guard as
+//   the game calls script functions. "geomean", the geometric mean of the five speed ratios
+//   (gcc's fastest run over ours), at least 0.8, no program below 0.65, and
+//   "fib" at least 0.6; beside them four more programs from source only,
+//   written the way game code is (bench/baseline/NemraCodeShapes.nr, twins
+//   in NemraCodeShapeTwins.c), each at least 0.65: "sieve_local" (the bound
+//   a local), "body_arrays" (five bodies in parallel double arrays with
+//   Math.Sqrt), "scan" (foreach over 0..<#values and over the elements),
+//   "text" (a text built by += and interpolation).
+// - BM_ProgramsAgainstGcc: the same goals on the five as trees made by hand
+//   (tests/nemra/support/codegen/TreeBuilder.h) as the analysis leaves them.
+// Each ratio is read in the median row of the five repetitions; in each
+// round the two sides take turns at running first.
 // - BM_CompileAgainstGcc: the five replicated to about 200 functions:
 //   "speedup", gcc -O2 -c of the twins per function over tree to machine
 //   code per function (CompileToNative), at least 50. The chain from source
 //   (lexer, parser, tree creator, analysis, CompileToNative) is reported
-//   beside as "chain_us_per_function", on the same copies written in Nemra
-//   (bench/baseline/NemraCodePrograms.nr); "chain_ok" is 1 when the copies'
-//   sieve, trees and fib give the right results.
-//
-// The trees are made by hand (tests/nemra/support/codegen/TreeBuilder.h) as
-// the analysis leaves them.
+//   beside as "chain_us_per_function", on the same copies written in Nemra;
+//   "chain_ok" is 1 when the copies' sieve, trees and fib give the right
+//   results.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,10 +41,13 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
 #include "nemra/ast/Analysis.h"
 #include "nemra/ast/ClassRecords.h"
 #include "nemra/ast/ScriptMemory.h"
@@ -41,7 +55,14 @@
 #include "nemra/codegen/CodegenNatives.h"
 #include "nemra/codegen/ImportAddressMap.h"
 #include "nemra/codegen/MirModule.h"
+#include "nemra/engine/EngineApi.h"
 #include "nemra/parser/ParseSupport.h"
+#include "nemra/runtime/NemraApi.h"
+#include "nemra/runtime/RuntimeCompile.h"
+#include "nemra/runtime/frontend/CallGuard.h"
+#include "nemra/runtime/frontend/CompileDriver.h"
+#include "nemra/runtime/frontend/FrontEnd.h"
+#include "nemra/runtime/frontend/Modules.h"
 #include "nemra/support/codegen/InlineOperators.h"
 #include "nemra/support/codegen/RuntimeStandIns.h"
 #include "nemra/support/codegen/TreeBuilder.h"
@@ -56,6 +77,10 @@ double twin_rect_area(void* self);
 double twin_circle_area(void* self);
 int32_t twin_trees(int32_t minDepth, int32_t maxDepth);
 int32_t twin_fib(int32_t n);
+int32_t twin_sieve_local(int32_t size);
+double twin_body_arrays(int32_t steps, double dt);
+int32_t twin_scan(void* values, int32_t rounds);
+int32_t twin_text(int32_t count);
 void twin_node_destroy(void* self, int32_t flag);
 void* twin_bool_array_table = nullptr;
 void* twin_node_table = nullptr;
@@ -400,6 +425,103 @@ constexpr int32_t kTreeMin = 4;
 constexpr int32_t kTreeMax = 14;
 constexpr int32_t kFibN = 27;
 
+using TSieve = int32_t (*)(int32_t);
+using TMatMul = void (*)(void*, void*, void*, int32_t);
+using TAdvance = void (*)(void*, int32_t, double);
+using TMakeBodies = void* (*)();
+using TTotal = double (*)(void*, int32_t);
+using TMakeShapes = void* (*)(int32_t);
+using TTrees = int32_t (*)(int32_t, int32_t);
+using TFib = int32_t (*)(int32_t);
+
+// The C side's data: the tables of its objects, the matrices (shared by
+// both sides), and copies of the bodies our side made (the same values in
+// the twins' objects) and of its shapes.
+struct TTwinData {
+  explicit TTwinData(void* ourBodies) {
+    twin_bool_array_table = boolArrayTable.Pointer();
+    twin_node_table = nodeTable.Pointer();
+    for (int i = 0; i < kMatrixN * kMatrixN; ++i) {
+      a.Elements<double>()[i] = (i % 17) * 0.25;
+      b.Elements<double>()[i] = (i % 13) - 6.0;
+    }
+    for (int i = 0; i < 5; ++i) {
+      void* body = LoadAt<void*>(ourBodies, 24 + 8 * i);
+      std::memcpy(bodyMemory[static_cast<size_t>(i)].data(), body, 72);
+      StoreAt<void*>(bodyMemory[static_cast<size_t>(i)].data(), 0, boolArrayTable.Pointer());
+      StoreAt<uint64_t>(bodyMemory[static_cast<size_t>(i)].data(), 8, 1);
+      bodies.Elements<void*>()[i] = bodyMemory[static_cast<size_t>(i)].data();
+    }
+    for (int i = 0; i < kShapes; ++i) {
+      unsigned char* memory = shapeMemory[static_cast<size_t>(i)].data();
+      StoreAt<void*>(memory, 0, i % 2 == 0 ? rectTable.Pointer() : circleTable.Pointer());
+      StoreAt<uint64_t>(memory, 8, 1);
+      StoreAt<double>(memory, 16, i % 2 == 0 ? 2.0 : 0.5);
+      StoreAt<double>(memory, 24, 0.5);
+      shapes.Elements<void*>()[i] = memory;
+    }
+  }
+  ~TTwinData() {
+    twin_bool_array_table = nullptr;
+    twin_node_table = nullptr;
+  }
+  TTwinData(const TTwinData&) = delete;
+  TTwinData& operator=(const TTwinData&) = delete;
+
+  TTwinTable boolArrayTable{reinterpret_cast<void*>(&DestroyPlain), {}};
+  TTwinTable nodeTable{reinterpret_cast<void*>(&twin_node_destroy), {}};
+  TTwinTable rectTable{reinterpret_cast<void*>(&DestroyPlain), {reinterpret_cast<void*>(&twin_rect_area)}};
+  TTwinTable circleTable{reinterpret_cast<void*>(&DestroyPlain), {reinterpret_cast<void*>(&twin_circle_area)}};
+  TTwinArray a{kMatrixN * kMatrixN, 8};
+  TTwinArray b{kMatrixN * kMatrixN, 8};
+  TTwinArray c{kMatrixN * kMatrixN, 8};
+  TTwinArray bodies{5, 8};
+  std::vector<std::vector<unsigned char>> bodyMemory{5, std::vector<unsigned char>(72)};
+  TTwinArray shapes{kShapes, 8};
+  std::vector<std::vector<unsigned char>> shapeMemory{static_cast<size_t>(kShapes), std::vector<unsigned char>(32)};
+};
+
+// Each side's fastest run of each program. Which side runs first alternates
+// by round: the first program after the binary trees meets the allocator
+// with their freed nodes still to consolidate, and that cost would always
+// fall on the same side.
+class TAlternation {
+ public:
+  explicit TAlternation(size_t programs) : ours(programs, 1e9), theirs(programs, 1e9) {}
+  void Both(size_t i, const std::function<void()>& mine, const std::function<void()>& twin) {
+    if (m_round % 2 == 0) {
+      ours[i] = std::min(ours[i], Seconds(mine));
+      theirs[i] = std::min(theirs[i], Seconds(twin));
+    } else {
+      theirs[i] = std::min(theirs[i], Seconds(twin));
+      ours[i] = std::min(ours[i], Seconds(mine));
+    }
+  }
+  void NextRound() { ++m_round; }
+  // gcc's fastest run over ours.
+  double Ratio(size_t i) const { return theirs[i] / ours[i]; }
+
+  std::vector<double> ours;
+  std::vector<double> theirs;
+
+ private:
+  int m_round = 0;
+};
+
+// The five programs' ratios and times, their geometric mean and fib's ratio.
+void CountFive(benchmark::State& state, const TAlternation& times) {
+  const char* names[] = {"sieve", "matmul", "nbody", "virtual", "trees"};
+  double product = 1;
+  for (size_t i = 0; i < 5; ++i) {
+    const double ratio = times.Ratio(i);
+    state.counters[names[i]] = ratio;
+    state.counters[std::string(names[i]) + "_us"] = times.ours[i] * 1e6;
+    product *= ratio;
+  }
+  state.counters["geomean"] = std::pow(product, 1.0 / 5.0);
+  state.counters["fib"] = times.Ratio(5);
+}
+
 void BM_ProgramsAgainstGcc(benchmark::State& state) {
   TWorld world;
   TPrograms programs = BuildPrograms(world.api, world.builder, "");
@@ -407,21 +529,6 @@ void BM_ProgramsAgainstGcc(benchmark::State& state) {
     state.SkipWithError("no machine code");
     return;
   }
-  TTwinTable boolArrayTable(reinterpret_cast<void*>(&DestroyPlain), {});
-  TTwinTable nodeTable(reinterpret_cast<void*>(&twin_node_destroy), {});
-  twin_bool_array_table = boolArrayTable.Pointer();
-  twin_node_table = nodeTable.Pointer();
-  TTwinTable rectTable(reinterpret_cast<void*>(&DestroyPlain), {reinterpret_cast<void*>(&twin_rect_area)});
-  TTwinTable circleTable(reinterpret_cast<void*>(&DestroyPlain), {reinterpret_cast<void*>(&twin_circle_area)});
-
-  using TSieve = int32_t (*)(int32_t);
-  using TMatMul = void (*)(void*, void*, void*, int32_t);
-  using TAdvance = void (*)(void*, int32_t, double);
-  using TMakeBodies = void* (*)();
-  using TTotal = double (*)(void*, int32_t);
-  using TMakeShapes = void* (*)(int32_t);
-  using TTrees = int32_t (*)(int32_t, int32_t);
-  using TFib = int32_t (*)(int32_t);
   auto sieve = reinterpret_cast<TSieve>(programs.sieve->entryPoint);
   auto matmul = reinterpret_cast<TMatMul>(programs.matmul->entryPoint);
   auto advance = reinterpret_cast<TAdvance>(programs.advance->entryPoint);
@@ -429,91 +536,253 @@ void BM_ProgramsAgainstGcc(benchmark::State& state) {
   auto trees = reinterpret_cast<TTrees>(programs.trees->entryPoint);
   auto fib = reinterpret_cast<TFib>(programs.fib->entryPoint);
 
-  TTwinArray a(kMatrixN * kMatrixN, 8), b(kMatrixN * kMatrixN, 8), c(kMatrixN * kMatrixN, 8);
-  for (int i = 0; i < kMatrixN * kMatrixN; ++i) {
-    a.Elements<double>()[i] = (i % 17) * 0.25;
-    b.Elements<double>()[i] = (i % 13) - 6.0;
-  }
-  // The bodies: ours made by the script, the twins' copies of them.
+  // The bodies and shapes: ours made by the script, the twins' copies of them.
   void* ourBodies = reinterpret_cast<TMakeBodies>(programs.makeBodies->entryPoint)();
-  TTwinArray twinBodies(5, 8);
-  std::vector<std::vector<unsigned char>> bodyMemory(5, std::vector<unsigned char>(72));
-  for (int i = 0; i < 5; ++i) {
-    void* body = LoadAt<void*>(ourBodies, 24 + 8 * i);
-    std::memcpy(bodyMemory[static_cast<size_t>(i)].data(), body, 72);
-    StoreAt<void*>(bodyMemory[static_cast<size_t>(i)].data(), 0, boolArrayTable.Pointer());
-    StoreAt<uint64_t>(bodyMemory[static_cast<size_t>(i)].data(), 8, 1);
-    twinBodies.Elements<void*>()[i] = bodyMemory[static_cast<size_t>(i)].data();
-  }
+  TTwinData twins(ourBodies);
   void* ourShapes = reinterpret_cast<TMakeShapes>(programs.makeShapes->entryPoint)(kShapes);
-  TTwinArray twinShapes(kShapes, 8);
-  std::vector<std::vector<unsigned char>> shapeMemory(kShapes, std::vector<unsigned char>(32));
-  for (int i = 0; i < kShapes; ++i) {
-    unsigned char* memory = shapeMemory[static_cast<size_t>(i)].data();
-    StoreAt<void*>(memory, 0, i % 2 == 0 ? rectTable.Pointer() : circleTable.Pointer());
-    StoreAt<uint64_t>(memory, 8, 1);
-    StoreAt<double>(memory, 16, i % 2 == 0 ? 2.0 : 0.5);
-    StoreAt<double>(memory, 24, 0.5);
-    twinShapes.Elements<void*>()[i] = memory;
-  }
 
-  double ours[6] = {1e9, 1e9, 1e9, 1e9, 1e9, 1e9}, theirs[6] = {1e9, 1e9, 1e9, 1e9, 1e9, 1e9};
-  // Which side runs first alternates by round: the first program after the
-  // binary trees meets the allocator with their freed nodes still to
-  // consolidate, and that cost would always fall on the same side.
-  int round = 0;
-  auto both = [&](int i, const std::function<void()>& mine, const std::function<void()>& twin) {
-    if (round % 2 == 0) {
-      ours[i] = std::min(ours[i], Seconds(mine));
-      theirs[i] = std::min(theirs[i], Seconds(twin));
-    } else {
-      theirs[i] = std::min(theirs[i], Seconds(twin));
-      ours[i] = std::min(ours[i], Seconds(mine));
-    }
-  };
+  TAlternation times(6);
   bool same = true;
   for (auto _ : state) {
     int32_t mine = 0, twin = 0;
-    both(0, [&] { mine = sieve(kSieveN); }, [&] { twin = twin_sieve(kSieveN); });
+    times.Both(0, [&] { mine = sieve(kSieveN); }, [&] { twin = twin_sieve(kSieveN); });
     same = same && mine == twin;
     double corners[2] = {0, 0};
-    both(1, [&] {
-      matmul(a.Object(), b.Object(), c.Object(), kMatrixN);
-      corners[0] = c.Elements<double>()[kMatrixN * kMatrixN - 1];
+    times.Both(1, [&] {
+      matmul(twins.a.Object(), twins.b.Object(), twins.c.Object(), kMatrixN);
+      corners[0] = twins.c.Elements<double>()[kMatrixN * kMatrixN - 1];
     }, [&] {
-      twin_matmul(a.Object(), b.Object(), c.Object(), kMatrixN);
-      corners[1] = c.Elements<double>()[kMatrixN * kMatrixN - 1];
+      twin_matmul(twins.a.Object(), twins.b.Object(), twins.c.Object(), kMatrixN);
+      corners[1] = twins.c.Elements<double>()[kMatrixN * kMatrixN - 1];
     });
     same = same && corners[0] == corners[1];
-    both(2, [&] { advance(ourBodies, kBodySteps, 0.001); },
-         [&] { twin_advance(twinBodies.Object(), kBodySteps, 0.001); });
-    same = same && LoadAt<double>(LoadAt<void*>(ourBodies, 24), 16) == LoadAt<double>(bodyMemory[0].data(), 16);
+    times.Both(2, [&] { advance(ourBodies, kBodySteps, 0.001); },
+               [&] { twin_advance(twins.bodies.Object(), kBodySteps, 0.001); });
+    same = same && LoadAt<double>(LoadAt<void*>(ourBodies, 24), 16) == LoadAt<double>(twins.bodyMemory[0].data(), 16);
     double sumOurs = 0, sumTheirs = 0;
-    both(3, [&] { sumOurs = total(ourShapes, kShapeRounds); }, [&] { sumTheirs = twin_total(twinShapes.Object(), kShapeRounds); });
+    times.Both(3, [&] { sumOurs = total(ourShapes, kShapeRounds); },
+               [&] { sumTheirs = twin_total(twins.shapes.Object(), kShapeRounds); });
     same = same && sumOurs == sumTheirs;
-    both(4, [&] { mine = trees(kTreeMin, kTreeMax); }, [&] { twin = twin_trees(kTreeMin, kTreeMax); });
+    times.Both(4, [&] { mine = trees(kTreeMin, kTreeMax); }, [&] { twin = twin_trees(kTreeMin, kTreeMax); });
     same = same && mine == twin;
-    both(5, [&] { mine = fib(kFibN); }, [&] { twin = twin_fib(kFibN); });
+    times.Both(5, [&] { mine = fib(kFibN); }, [&] { twin = twin_fib(kFibN); });
     same = same && mine == twin;
-    ++round;
+    times.NextRound();
   }
   ReleaseStrongRef(ourBodies);
   ReleaseStrongRef(ourShapes);
   if (!same) state.SkipWithError("the generated code and its twin disagree");
-  const char* names[] = {"sieve", "matmul", "nbody", "virtual", "trees"};
-  double product = 1;
-  for (int i = 0; i < 5; ++i) {
-    const double ratio = theirs[i] / ours[i];
-    state.counters[names[i]] = ratio;
-    state.counters[std::string(names[i]) + "_us"] = ours[i] * 1e6;
-    product *= ratio;
-  }
-  state.counters["geomean"] = std::pow(product, 1.0 / 5.0);
-  state.counters["fib"] = theirs[5] / ours[5];
+  CountFive(state, times);
 }
 // Enough rounds for each side's fastest run, whatever the run's minimum time;
 // five repetitions, of which the median row holds each ratio's median.
 BENCHMARK(BM_ProgramsAgainstGcc)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// [SECTION] The programs from source, as a game compiles and calls them
+// The engine API a game's start registers (RegisterEngineApi on a game
+// registry, with the library modules the program carries), the source
+// compiled by CompileNemraSource as a game's scripts are while it runs;
+// the runtime released when it goes.
+class TGameScripts {
+ public:
+  TGameScripts() { RegisterEngineApi(&m_registry); }
+  ~TGameScripts() {
+    // The editor's trees go first.
+    m_editorContext.reset();
+    m_editorUnit.reset();
+    ReleaseNemraRuntime();
+  }
+  TGameScripts(const TGameScripts&) = delete;
+  TGameScripts& operator=(const TGameScripts&) = delete;
+
+  // The classes of the source; empty when it did not compile (the
+  // messages logged). kWhileRunning: CompileNemraSource, as a running game
+  // compiles a source. kAtStart: the source declared and checked as the
+  // editor does before it stores the trees in a "BlockContainerCode" of the
+  // game, then the game's start in the same process: the script driver
+  // reads that container, declares, checks and compiles it
+  // (LinkGameScripts, which CompileAndLinkScripts runs).
+  enum TPath { kWhileRunning = 0, kAtStart = 1 };
+  std::vector<ClassDef*> Compile(const std::string& source, TPath path) {
+    const int saved = gLogLevel;
+    gLogLevel = LOG_INFO;
+    std::vector<ClassDef*> classes = path == kWhileRunning ? CompileNemraSource(source) : CompileStored(source);
+    gLogLevel = saved;
+    return classes;
+  }
+
+ private:
+  std::vector<ClassDef*> CompileStored(const std::string& source) {
+    ScopeContext syntax;
+    m_editorUnit = std::make_unique<CompileResult>(ParseCompileUnit(source, syntax));
+    if (!m_editorUnit->tokens) return {};
+    m_editorContext = std::make_unique<ScopeContext>();
+    for (const auto& cls : m_editorUnit->classes) m_editorContext->localClasses.GetOrAdd(cls->nameId) = cls.get();
+    AnalyzeBatch(*m_editorContext, m_editorUnit->classes, m_editorUnit->enums, m_editorUnit->extensions);
+    ClearNameNodeIndex();
+    bool failed = false;
+    for (const Diagnostic& message : m_editorContext->diagnostics) {
+      if (message.severity != kSeverityError) continue;
+      failed = true;
+      LogCheckMessage(message, source, m_editorUnit->tokens.get());
+    }
+    std::string module;
+    if (failed || ModuleWriter(*m_editorUnit, module).empty()) return {};
+    TCorObjRef container = m_registry.CreateObject(SchemaTable::BlockContainers, m_registry.GetGameObjectRef(),
+                                                   SchemaId::GameBlockContainers, false);
+    container.SetStringBuffer(SchemaId::BlockContainerCode, TUtf8Buffer(("#" + module).c_str()));
+    const TLinkedScripts linked = LinkGameScripts({container}, "");
+    return linked.compiled ? linked.classes : std::vector<ClassDef*>();
+  }
+
+  TCorvantineGame m_registry;
+  std::unique_ptr<CompileResult> m_editorUnit;
+  std::unique_ptr<ScopeContext> m_editorContext;
+};
+
+// The class names of the programs' source carry this suffix: plain "Rect"
+// and the like are the engine's.
+constexpr const char* kSourceSuffix = "_game";
+
+// The five programs and fib (every "@" given the suffix) and the four
+// shapes written as game code.
+std::string GameSource() {
+  std::string source;
+  for (char c : ReadText(NEMRA_PROGRAMS_SOURCE)) {
+    if (c == '@') {
+      source += kSourceSuffix;
+    } else {
+      source += c;
+    }
+  }
+  return source + ReadText(NEMRA_SHAPES_SOURCE);
+}
+
+// The code of the static function of that name in the class of that name.
+template <class T>
+T EntryIn(const std::vector<ClassDef*>& classes, const std::string& cls, const char* function) {
+  for (ClassDef* candidate : classes) {
+    if (!candidate || GetInternedName(candidate->nameId) != cls) continue;
+    for (const auto& member : candidate->functions) {
+      if (member && std::string_view(GetInternedName(member->nameId)) == function && member->entryPoint) {
+        return reinterpret_cast<T>(member->entryPoint);
+      }
+    }
+  }
+  return nullptr;
+}
+
+constexpr int32_t kSieveLocalN = kSieveN;
+constexpr int32_t kScanValues = 10000;
+constexpr int32_t kScanRounds = 100;
+constexpr int32_t kTextNumbers = 200000;
+
+void BM_SourceAgainstGcc(benchmark::State& state) {
+  TGameScripts game;
+  const std::vector<ClassDef*> classes =
+      game.Compile(GameSource(), static_cast<TGameScripts::TPath>(state.range(0)));
+  const std::string programs = std::string("Programs") + kSourceSuffix;
+  auto sieve = EntryIn<TSieve>(classes, programs, "Sieve");
+  auto matmul = EntryIn<TMatMul>(classes, programs, "MatMul");
+  auto advance = EntryIn<TAdvance>(classes, programs, "Advance");
+  auto makeBodies = EntryIn<TMakeBodies>(classes, programs, "MakeBodies");
+  auto total = EntryIn<TTotal>(classes, programs, "Total");
+  auto makeShapes = EntryIn<TMakeShapes>(classes, programs, "MakeShapes");
+  auto trees = EntryIn<TTrees>(classes, programs, "Trees");
+  auto fib = EntryIn<TFib>(classes, programs, "Fib");
+  auto sieveLocal = EntryIn<TSieve>(classes, "Shapes", "SieveLocal");
+  auto bodyArrays = EntryIn<double (*)(int32_t, double)>(classes, "Shapes", "BodyArrays");
+  auto scan = EntryIn<int32_t (*)(void*, int32_t)>(classes, "Shapes", "Scan");
+  auto makeValues = EntryIn<void* (*)(int32_t)>(classes, "Shapes", "MakeValues");
+  auto text = EntryIn<int32_t (*)(int32_t)>(classes, "Shapes", "Text");
+  if (!sieve || !matmul || !advance || !makeBodies || !total || !makeShapes || !trees || !fib || !sieveLocal ||
+      !bodyArrays || !scan || !makeValues || !text) {
+    state.SkipWithError("the programs did not compile from source");
+    return;
+  }
+  // Every call under the call guard, as the game calls a script's function.
+  bool guarded = true;
+  auto call = [&guarded](const std::function<void()>& code) { guarded = RunScriptGuarded(code) && guarded; };
+
+  void* ourBodies = nullptr;
+  void* ourShapes = nullptr;
+  void* ourValues = nullptr;
+  call([&] { ourBodies = makeBodies(); });
+  call([&] { ourShapes = makeShapes(kShapes); });
+  call([&] { ourValues = makeValues(kScanValues); });
+  if (!guarded || !ourBodies || !ourShapes || !ourValues) {
+    state.SkipWithError("the programs' data could not be made");
+    return;
+  }
+  TTwinData twins(ourBodies);
+  TTwinArray twinValues(kScanValues, 4);
+  std::memcpy(twinValues.Elements<int32_t>(), static_cast<unsigned char*>(ourValues) + 24, 4 * kScanValues);
+
+  TAlternation times(10);
+  bool same = true;
+  for (auto _ : state) {
+    int32_t mine = 0, twin = 0;
+    times.Both(0, [&] { call([&] { mine = sieve(kSieveN); }); }, [&] { twin = twin_sieve(kSieveN); });
+    same = same && mine == twin;
+    double corners[2] = {0, 0};
+    times.Both(1, [&] {
+      call([&] { matmul(twins.a.Object(), twins.b.Object(), twins.c.Object(), kMatrixN); });
+      corners[0] = twins.c.Elements<double>()[kMatrixN * kMatrixN - 1];
+    }, [&] {
+      twin_matmul(twins.a.Object(), twins.b.Object(), twins.c.Object(), kMatrixN);
+      corners[1] = twins.c.Elements<double>()[kMatrixN * kMatrixN - 1];
+    });
+    same = same && corners[0] == corners[1];
+    times.Both(2, [&] { call([&] { advance(ourBodies, kBodySteps, 0.001); }); },
+               [&] { twin_advance(twins.bodies.Object(), kBodySteps, 0.001); });
+    same = same && LoadAt<double>(LoadAt<void*>(ourBodies, 24), 16) == LoadAt<double>(twins.bodyMemory[0].data(), 16);
+    double sumOurs = 0, sumTheirs = 0;
+    times.Both(3, [&] { call([&] { sumOurs = total(ourShapes, kShapeRounds); }); },
+               [&] { sumTheirs = twin_total(twins.shapes.Object(), kShapeRounds); });
+    same = same && sumOurs == sumTheirs;
+    times.Both(4, [&] { call([&] { mine = trees(kTreeMin, kTreeMax); }); },
+               [&] { twin = twin_trees(kTreeMin, kTreeMax); });
+    same = same && mine == twin;
+    times.Both(5, [&] { call([&] { mine = fib(kFibN); }); }, [&] { twin = twin_fib(kFibN); });
+    same = same && mine == twin;
+    times.Both(6, [&] { call([&] { mine = sieveLocal(kSieveLocalN); }); },
+               [&] { twin = twin_sieve_local(kSieveLocalN); });
+    same = same && mine == twin;
+    double first[2] = {0, 0};
+    times.Both(7, [&] { call([&] { first[0] = bodyArrays(kBodySteps, 0.001); }); },
+               [&] { first[1] = twin_body_arrays(kBodySteps, 0.001); });
+    same = same && first[0] == first[1];
+    times.Both(8, [&] { call([&] { mine = scan(ourValues, kScanRounds); }); },
+               [&] { twin = twin_scan(twinValues.Object(), kScanRounds); });
+    same = same && mine == twin;
+    times.Both(9, [&] { call([&] { mine = text(kTextNumbers); }); }, [&] { twin = twin_text(kTextNumbers); });
+    same = same && mine == twin;
+    times.NextRound();
+  }
+  call([&] {
+    ReleaseStrongRef(ourBodies);
+    ReleaseStrongRef(ourShapes);
+    ReleaseStrongRef(ourValues);
+  });
+  if (!guarded) state.SkipWithError("a script call failed");
+  if (!same) state.SkipWithError("the code compiled from source and its twin disagree");
+  CountFive(state, times);
+  const char* shapes[] = {"sieve_local", "body_arrays", "scan", "text"};
+  for (size_t i = 0; i < 4; ++i) {
+    state.counters[shapes[i]] = times.Ratio(6 + i);
+    state.counters[std::string(shapes[i]) + "_us"] = times.ours[6 + i] * 1e6;
+  }
+}
+// "at_start:0" compiles with CompileNemraSource, "at_start:1" as the game's
+// start compiles what the editor stored.
+BENCHMARK(BM_SourceAgainstGcc)
+    ->ArgName("at_start")
+    ->Arg(TGameScripts::kWhileRunning)
+    ->Arg(TGameScripts::kAtStart)
+    ->Iterations(30)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 // [SECTION] Compile time against gcc -O2 -c
 constexpr int kCopies = 10;

@@ -1,10 +1,12 @@
 // The demo's menu: a menu scene with three savegame slots and the buttons
 // Save, Load, New game, Back, Quit and the language switch, opened from the game with F1 or
-// Escape and closed again with them or with Back.
+// Escape and closed again with them or with Back; and the quick save (F5)
+// and quick load (F9) of a bookmark.
 //
 // [SECTION] The menu scene: slots and their captions
 // [SECTION] The buttons
 // [SECTION] F1 and Escape
+// [SECTION] F5 and F9
 #include "data/schema/TCorvantineGame.h"
 #include "DemoBuild.h"
 
@@ -14,7 +16,14 @@ constexpr bool kNotify = false;
 
 // The keys of the menu's game actions, by their SDL key codes.
 constexpr int kKeyF1 = 0x4000003A;  // SDLK_F1
+constexpr int kKeyF5 = 0x4000003E;  // SDLK_F5
+constexpr int kKeyF9 = 0x40000042;  // SDLK_F9
 constexpr int kKeyEscape = 27;      // SDLK_ESCAPE
+
+// The bookmark of the quick save; "if savegame exists" asks for a bookmark
+// with Int 3.
+constexpr int kQuickBookmark = 0;
+constexpr int kBookmarkExists = 3;
 
 // Its Int: 0 loads the selected slot, 1 saves into it; the AltInt 0
 // leaves the saving action itself out of the savegame.
@@ -144,4 +153,22 @@ void BuildDemoMenu(TDemoRows& rows) {
               {TActionCommand::ShowCharacter},
               {TActionCommand::Endif}});
   }
+
+  // ---------------------------------------------------------------------------
+  // [SECTION] F5 and F9
+  // ---------------------------------------------------------------------------
+
+  // F5 keeps the game in a bookmark (bookmark00.dat), while the hero is on
+  // the scene shown (not in the menu); F9 brings it back when there is
+  // one, from wherever the game is.
+  TCorObjRef quickSave = AddKeyAction(registry, game, "QuickSave", kKeyF5);
+  AddParts(registry, quickSave,
+           {{TActionCommand::IfCharacterOnScene},
+            {TActionCommand::LoadSaveBookmark, {}, kSave, kQuickBookmark},
+            {TActionCommand::Endif}});
+  TCorObjRef quickLoad = AddKeyAction(registry, game, "QuickLoad", kKeyF9);
+  AddParts(registry, quickLoad,
+           {{TActionCommand::IfSavegameExists, {}, kBookmarkExists, kQuickBookmark},
+            {TActionCommand::LoadSaveBookmark, {}, kLoad, kQuickBookmark},
+            {TActionCommand::Endif}});
 }

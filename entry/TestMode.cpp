@@ -68,8 +68,8 @@ constexpr TStepShape kStepShapes[] = {{"value", 2}, {"lua", 1},        {"file", 
                                       {"key", 1},   {"screenshot", 1}, {"quit", 0},
                                       // The effects a player sees: a key held, particles, light, highlight.
                                       {"keydown", 1}, {"keyup", 1}, {"particles", 1}, {"light", 1}, {"highlight", 0},
-                                      // A character's current animation.
-                                      {"animation", 1},
+                                      // A character's current animation, and where it stands.
+                                      {"animation", 1}, {"character", 1},
                                       // What a player hears and the full-screen movie.
                                       {"sound", 1}, {"movie", 0},
                                       // The mouse moved without a click, the action text it shows; the
@@ -210,6 +210,26 @@ bool TestAnimationText(const std::string& row, std::string& text) {
     default: break;
   }
   text = NameOf(animation) + " " + list + " " + std::to_string(animation.GetInt(F::AnimationDirection));
+  return true;
+}
+
+bool TestCharacterText(const std::string& row, std::string& text) {
+  TCorObjRef object;
+  if (!FindRow(row, object) || object.GetKey().tableIndex != T::Characters) return false;
+  TGCharacter* character = g_gameControl->FindCharacter(object);
+  if (character == nullptr) return false;
+  const auto point = [](const TPoint& p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; };
+  TEntityRegistry& registry = GetEntityRegistry();
+  const uint32_t entity = character->GetEntity();
+  const EWalkPosition* walk = registry.TryGet<EWalkPosition>(entity);
+  const EParent* parent = registry.TryGet<EParent>(entity);
+  const TRect shown = character->GetAnimationRect();
+  text = "at " + point(character->GetPosition()) + " walk " + (walk != nullptr ? point(walk->position) : "-") +
+         " sort " + (parent != nullptr ? std::to_string(static_cast<int>(parent->sortKey)) : "-") + " shown (" +
+         std::to_string(shown.x) + "," + std::to_string(shown.y) + "," + std::to_string(shown.width) + "," +
+         std::to_string(shown.height) + ") facing " + std::to_string(character->GetDrawDirection()) + " state " +
+         std::to_string(static_cast<int>(character->GetState())) + " active " +
+         (registry.Has<EActive>(entity) ? "true" : "false");
   return true;
 }
 
@@ -522,6 +542,10 @@ void RunSteps(TStepTime when) {
       std::string text;
       const bool known = TestAnimationText(step.words[0], text);
       g_testMode.results.push_back(prefix + "animation " + step.words[0] + (known ? " = " + text : " unknown"));
+    } else if (step.kind == "character") {
+      std::string text;
+      const bool known = TestCharacterText(step.words[0], text);
+      g_testMode.results.push_back(prefix + "character " + step.words[0] + (known ? " = " + text : " unknown"));
     } else if (step.kind == "lua") {
       g_testMode.results.push_back(prefix + "lua " + step.words[0] + " = " + LuaGlobalText(step.words[0]));
     } else if (step.kind == "file") {

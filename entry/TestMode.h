@@ -30,6 +30,10 @@
 //                                   missing file is also an error line)
 //   N animation Characters:<Name>   the character's current animation: its
 //                                   name, its outfit list and direction
+//   N character Characters:<Name>   where the runtime character stands: its
+//                                   place, walk position, sort key, the
+//                                   rectangle its animation is drawn in, its
+//                                   direction, state and active flag
 //   N click <x> <y>                 left button down and up at a game pixel
 //   N move <x> <y>                  the mouse moved to a game pixel
 //   N actiontext                    the action text (verb, item, target)
@@ -62,6 +66,8 @@
 //   "frame N file pictures\hall.png found" (or "missing")
 //   "frame N animation Characters:Hero = WalkRight walk 0" (a list of
 //   stand, walk, talk, random, character or turn; "-" for none)
+//   "frame N character Characters:Hero = at (320,410) walk (320,410) sort 410
+//     shown (288,268,64,142) facing 270 state 2 active true"
 //   "frame N screenshot <path>" or "frame N screenshot failed"
 //   "frame N sound music\hall.wav = playing on Music" ("paused on ...",
 //     "stopped")
@@ -104,6 +110,9 @@ bool TestValueText(const std::string& row, const std::string& field, std::string
 // The current animation of a character row as the results show it; false
 // for a row that is no character of the running game.
 bool TestAnimationText(const std::string& row, std::string& text);
+// Where the runtime character of a row stands, as the results show it;
+// false for a row that is no character of the running game.
+bool TestCharacterText(const std::string& row, std::string& text);
 
 // Reads CORPLAYER_TEST_SCRIPT; false (nothing changed) when it is not set.
 // A script that cannot be read or parsed is an error line, and the mode is

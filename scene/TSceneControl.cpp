@@ -11,11 +11,13 @@
 #include "entity/TEntityRegistry.h"
 #include "render/TRenderer.h"
 #include "runtime/characters/TGCharacter.h"
+#include "scene/CommandState.h"
 #include "scene/EntityDrawing.h"
 #include "scene/SceneScroll.h"
 #include "scene/TCursorControl.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
+#include "world/WorldCommands.h"
 #include "world/WorldDevices.h"
 #include "world/WorldPointer.h"
 #include "world/WorldRegistry.h"
@@ -261,7 +263,15 @@ void TSceneControl::FinishSceneChange() {
   m_changing = false;
   if (TWorldPointer* input = GetWorldPointer()) input->DiscardPendingMouseInput();
   if (TSceneScroll* scroll = GetSceneScroll()) scroll->ResetScrollFollow(game.GetLink(F::GameScrollCharacter));
+  const TCorObjRef savedObject = m_queue.front().savedObject;
   m_queue.erase(m_queue.begin());
+  // The scene left behind took the saved object with its objects.
+  if (!savedObject.IsEmpty() && GetWorldCommands() != nullptr) {
+    const bool notify = false;
+    TCorObjRef gameObject = game;
+    gameObject.SetLink(F::GameSavedObject, savedObject, notify);
+    RestoreSavedObject(*GetWorldCommands()->GetCommandState());
+  }
 }
 
 void TSceneControl::ForgetCharacters() {

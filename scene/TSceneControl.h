@@ -42,6 +42,10 @@ struct TSceneChangeRequest {
   int direction = -1;  // degrees; -1 keeps the character's
   // The target's own music is used even when it has SceneContinueMusic.
   bool keepMusic = false;
+  // Made the saved object of the command state (GameSavedObject) once the
+  // change is finished, the scene left behind and its objects gone (the
+  // change of a savegame load); empty for none.
+  TCorObjRef savedObject;
 };
 
 class TSceneControl {

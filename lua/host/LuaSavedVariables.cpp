@@ -144,6 +144,44 @@ std::string NumberText(lua_State* L, int index) {
   return text;
 }
 
+// A string value the savegame holds as text comes back byte for byte only
+// when it is UTF-8 without zero bytes (the text form drops other bytes and
+// ends at a zero). Such a string keeps its text form, which players that
+// know no other read, and its bytes go in Base64 into one item named
+// kStringBytesName below it: a string row of older savegames never has
+// items.
+constexpr char kStringBytesName[] = "bytes";
+
+bool TextKeepsBytes(const std::string& bytes, const WString& text) {
+  return bytes.find('\0') == std::string::npos && WStringToUtf8(text) == bytes;
+}
+
+// The bytes as a Lua string literal's contents would show them: UTF-8
+// text as it is, control characters, the backslash and other bytes as
+// decimal escapes ("x\255\0y").
+std::string ShownBytes(const std::string& bytes) {
+  std::string shown;
+  const auto* cursor = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = cursor + bytes.size();
+  while (cursor < end) {
+    const unsigned char* start = cursor;
+    const unsigned char lead = *cursor++;
+    const int codePoint = Utf8DecodeCodePoint(lead, cursor, end);
+    if (codePoint >= 0x20 && codePoint != 0x7F && codePoint != '\\' && (codePoint < 0xD800 || codePoint > 0xDFFF)) {
+      shown.append(reinterpret_cast<const char*>(start), static_cast<size_t>(cursor - start));
+    } else {
+      cursor = start + 1;
+      shown += "\\" + std::to_string(lead);
+    }
+  }
+  return shown;
+}
+
+// The name of a variable in the warnings: its table's name and its key.
+std::string VariableName(const std::string& table, const std::string& key) {
+  return table.empty() ? key : table + "." + key;
+}
+
 bool HasRawField(lua_State* L, int table, const char* name) {
   lua_pushstring(L, name);
   const bool present = lua_rawget(L, table) != LUA_TNIL;
@@ -161,8 +199,10 @@ bool IsEngineObject(lua_State* L, int index) {
 
 // Saves the entries of the table at index under parent (empty for the
 // globals); depth counts the tables below the globals; topName names the
-// global variable that holds the table.
-void SaveTable(lua_State* L, TDump& dump, int table, const TCorObjRef& parent, int depth, const std::string& topName) {
+// global variable that holds the table, tableName the table itself (both
+// empty for the globals).
+void SaveTable(lua_State* L, TDump& dump, int table, const TCorObjRef& parent, int depth, const std::string& topName,
+               const std::string& tableName) {
   const bool globals = depth == 0;
   const bool saveFunctions = !globals && HasRawField(L, table, "_savefunctions_");
   lua_pushnil(L);
@@ -170,19 +210,31 @@ void SaveTable(lua_State* L, TDump& dump, int table, const TCorObjRef& parent, i
     const int keyType = lua_type(L, -2);
     const int valueType = lua_type(L, -1);
     std::string keyText;
+    // Why a key of a kind the savegame keeps cannot be kept (empty: it can).
+    const char16_t* keyLost = nullptr;
+    std::string shownKey;
     if (keyType == LUA_TSTRING) {
       size_t length = 0;
       const char* key = lua_tolstring(L, -2, &length);
       keyText.assign(key, length);
+      shownKey = ShownBytes(keyText);
+      // The name is kept as its bytes up to the first zero byte.
+      if (keyText.find('\0') != std::string::npos) keyLost = u"its name holds a zero byte";
     } else if (keyType == LUA_TNUMBER) {
       // Truncated to an integer and written as one, from the value: the key
       // itself must stay as it is for lua_next.
       const double number = lua_tonumber(L, -2);
-      const long truncated = std::isfinite(number) && std::fabs(number) < 9.2e18 ? static_cast<long>(number) : 0;
-      keyText = std::to_string(truncated);
+      if (std::isfinite(number) && std::fabs(number) < 9.2e18) {
+        keyText = std::to_string(static_cast<long>(number));
+        shownKey = "[" + keyText + "]";
+      } else {
+        lua_pushvalue(L, -2);  // a copy: lua_next needs the key as it is
+        shownKey = std::string("[") + lua_tostring(L, -1) + "]";
+        lua_pop(L, 1);
+        keyLost = u"its number key is no integer of 64 bits";
+      }
     }
-    bool save = !keyText.empty() || keyType == LUA_TSTRING;
-    if (keyType != LUA_TSTRING && keyType != LUA_TNUMBER) save = false;
+    bool save = keyType == LUA_TSTRING || keyType == LUA_TNUMBER;
     if (save && globals && IsBuiltinGlobalName(Utf8StdStringToWString(keyText))) save = false;
     const int value = lua_gettop(L);
     switch (valueType) {
@@ -193,6 +245,11 @@ void SaveTable(lua_State* L, TDump& dump, int table, const TCorObjRef& parent, i
       case LUA_TTABLE: save = save && !HasRawField(L, value, "_temporary_"); break;
       case LUA_TUSERDATA: save = save && IsEngineObject(L, value); break;
       default: save = false; break;
+    }
+    if (save && keyLost != nullptr) {
+      LOG_WARN(u"The Lua variable '%s' is not saved: %s, which a savegame cannot keep",
+               Utf8StdStringToWString(VariableName(tableName, shownKey)), keyLost);
+      save = false;
     }
     if (save) {
       TCorObjRef variable = globals ? dump.registry->CreateObject(kScriptVariables, TCorObjRef(), -1, false)
@@ -226,7 +283,22 @@ void SaveTable(lua_State* L, TDump& dump, int table, const TCorObjRef& parent, i
         }
         default: break;
       }
-      variable.SetString(F::ScriptVariableValue, Utf8StdStringToWString(text));
+      const WString valueText = Utf8StdStringToWString(text);
+      variable.SetString(F::ScriptVariableValue, valueText);
+      if (valueType == LUA_TSTRING && !TextKeepsBytes(text, valueText)) {
+        if (text.size() > static_cast<size_t>(INT32_MAX / 4 * 3)) {
+          LOG_WARN(u"The Lua variable '%s' is saved as its text only: its %lld bytes are more than a savegame keeps",
+                   Utf8StdStringToWString(VariableName(tableName, shownKey)), static_cast<long long>(text.size()));
+        } else {
+          TCorObjRef bytes = dump.registry->CreateObject(kScriptVariables, variable, F::ScriptVariableItems, false);
+          bytes.SetName(TUtf8Buffer(kStringBytesName));
+          bytes.SetInt(F::ScriptVariableKeyType, LUA_TSTRING);
+          bytes.SetInt(F::ScriptVariableValueType, LUA_TSTRING);
+          bytes.SetBool(F::ScriptVariableIsGlobalVar, false);
+          bytes.SetString(F::ScriptVariableValue,
+                          Utf8StdStringToWString(Base64Encode(text.data(), static_cast<int32_t>(text.size()))));
+        }
+      }
       if (valueType == LUA_TTABLE) {
         const std::string& top = globals ? keyText : topName;
         if (depth + 1 >= kMaxTableDepth) {
@@ -235,7 +307,7 @@ void SaveTable(lua_State* L, TDump& dump, int table, const TCorObjRef& parent, i
                    Utf8StdStringToWString(top));
         } else {
           lua_checkstack(L, 4);
-          SaveTable(L, dump, value, variable, depth + 1, top);
+          SaveTable(L, dump, value, variable, depth + 1, top, VariableName(tableName, shownKey));
         }
       }
     }
@@ -276,6 +348,24 @@ void PushSavedFunction(lua_State* L, const std::string& text, const TCorObjRef& 
   luaL_loadbufferx(L, chunk.data(), chunk.size(), "", binary ? "b" : "t");
 }
 
+// The bytes of a saved string: from its item of bytes when it has one,
+// else its text.
+std::string SavedStringBytes(const TCorObjRef& variable, const std::string& text) {
+  std::vector<TCorObjRef> items;
+  variable.GetLinks(F::ScriptVariableItems, TLinkOrder::Stored, items);
+  if (items.empty() || items.front().IsEmpty() || !items.front().GetNameBuffer().EqualsCStr(kStringBytesName)) {
+    return text;
+  }
+  const std::string encoded = WStringToUtf8(items.front().GetStringW(F::ScriptVariableValue));
+  std::string bytes = Base64Decode(encoded);
+  if (Base64Encode(bytes.data(), static_cast<int32_t>(bytes.size())) != encoded) {
+    LOG_WARN(u"The saved bytes of the Lua variable '%s' are damaged: it comes back as its text",
+             variable.GetNameBuffer().ToWString());
+    return text;
+  }
+  return bytes;
+}
+
 void RestoreList(lua_State* L, const std::vector<TCorObjRef>& variables, int table, int depth) {
   for (const TCorObjRef& variable : variables) {
     if (variable.IsEmpty()) continue;
@@ -304,7 +394,11 @@ void RestoreList(lua_State* L, const std::vector<TCorObjRef>& variables, int tab
       switch (valueType) {
         case LUA_TBOOLEAN: lua_pushboolean(L, text == "true"); break;
         case LUA_TNUMBER: PushSavedNumber(L, text); break;
-        case LUA_TSTRING: lua_pushlstring(L, text.data(), text.size()); break;
+        case LUA_TSTRING: {
+          const std::string bytes = SavedStringBytes(variable, text);
+          lua_pushlstring(L, bytes.data(), bytes.size());
+          break;
+        }
         case LUA_TFUNCTION: PushSavedFunction(L, text, variable); break;
         case LUA_TUSERDATA: {
           TCorObjRef object;
@@ -331,7 +425,7 @@ void SaveLuaVariables(TCorvantine& registry) {
   TDump dump{&registry};
   RunProtected(L, u"Saving the Lua variables", 0, [&dump](lua_State* state) {
     lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-    SaveTable(state, dump, lua_gettop(state), TCorObjRef(), 0, std::string());
+    SaveTable(state, dump, lua_gettop(state), TCorObjRef(), 0, std::string(), std::string());
   });
 }
 

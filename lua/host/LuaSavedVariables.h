@@ -5,9 +5,15 @@
 // write the globals raw, inside one protected call.
 //
 // Values: booleans, numbers (integers as integers, floats with 17 digits,
-// so they come back exact), strings, tables (not those with a field
-// "_temporary_"; nesting is cut at 10 levels), engine objects as their key
-// text, and functions inside tables that have a field "_savefunctions_".
+// so they come back exact), strings (as their text; one that is no UTF-8
+// or holds a zero byte also keeps its bytes in Base64, in one item named
+// "bytes" below its row, and comes back byte for byte), tables (not those
+// with a field "_temporary_"; nesting is cut at 10 levels), engine objects
+// as their key text, and functions inside tables that have a field
+// "_savefunctions_".
+// Keys are numbers, truncated to integers, and strings; a key that a
+// savegame cannot keep (a zero byte in its name, a number beyond 64-bit
+// integers) leaves its variable out with a warning that names it.
 // A saved function is its Base64 chunk, "#" and the hex HMAC-SHA1 of the
 // chunk under a per-install secret: a binary chunk is loaded back only
 // when its MAC matches (else nil and a warning), a text chunk only as text.

@@ -11,6 +11,7 @@
 //   OptimizeFunction   MirOptimize.cpp    -
 //   VersionLoops       MirVersion.cpp     -
 //   CleanUpFunction    MirOptimize.cpp    -
+//   FoldAddresses      MirOptimize.cpp    -
 //   ComputeWidths      MirWidths.cpp      ComputeWidths (every register whole)
 //   BuildLiveness      MirLiveness.cpp    -
 //   AllocateRegisters  MirRegAlloc.cpp    -
@@ -39,6 +40,7 @@ constexpr TPass kPasses[] = {
     {"optimize", &OptimizeFunction},
     {"version", &VersionLoops},
     {"clean-up", &CleanUpFunction},
+    {"addresses", &FoldAddresses},
     {"widths", [](TFuncIr& ir) { ComputeWidths(ir, true); }},
 };
 

@@ -10,6 +10,7 @@
 //                       loads and checks hoisted, array indices reduced
 //   VersionLoops        level 2: loops without the checks their range proves
 //   CleanUpFunction     level 2: dead code, folded loads, jumps
+//   FoldAddresses       level 2: address additions into memory operands
 //   ComputeWidths       which registers are used beyond their low 32 bits
 //   AssembleFunction    level 2: linear scan, x86::Assembler (MirAlloc.h)
 //   LowerFunction       levels 0 and 1: x86::Compiler allocates
@@ -191,6 +192,9 @@ void OptimizeFunction(TFuncIr& ir);
 void VersionLoops(TFuncIr& ir);
 // Level 2: dead computations out, float loads folded, jumps simplified.
 void CleanUpFunction(TFuncIr& ir);
+// Level 2: the additions that compute an address for one memory operand
+// alone become that operand's base, index and displacement.
+void FoldAddresses(TFuncIr& ir);
 // Level 2, over a module's functions before OptimizeFunction: small leaves
 // and self-recursive functions copied into their callers (MirInline.cpp).
 void InlineCalls(std::vector<TFuncIr>& irs);

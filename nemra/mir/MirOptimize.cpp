@@ -22,6 +22,9 @@
 //   FoldLoads            a float load used once by the next operation
 //                        becomes that operation's memory operand
 //
+// and, as a pass of its own after them, FoldAddresses: an address computed
+// into a register for one memory operand alone is computed by the operand.
+//
 // Loads are hoisted only past stores of other memory types (the generator
 // reads memory with the type it wrote it with), never past a call, never
 // from the frame, and only from an object a hoisted or dominating null check
@@ -988,6 +991,94 @@ void FoldLoads(TFuncIr& ir) {
   Compact(ir);
 }
 
+// An address computed into a register for one memory operand alone is
+// computed by the operand: "mov t, a; add t, t, 24; add t, t, b; mov r,
+// i32[t]" is "mov r, i32[b + a + 24]" (the array loops' element address),
+// "mul t, i, 4; ..." gives the index i scaled by 4. Only a chain right
+// before the one instruction that reads t, defining t and nothing else,
+// with no other definition or read of t in the function, at most two
+// registers (one of them scaled) and a displacement of 32 bits.
+void FoldAddressChains(TFuncIr& ir) {
+  const size_t regs = ir.regType.size();
+  std::vector<uint32_t> reads(regs, 0), defs(regs, 0);
+  for (TIns& ins : ir.ins) {
+    if (ins.code == kNop) continue;
+    if (const uint32_t def = Def(ir, ins)) ++defs[def];
+    ForEachUsedReg(ir, ins, [&](uint32_t r) { ++reads[r]; });
+  }
+  struct TTerm {
+    uint32_t reg;
+    uint8_t scale;
+  };
+  for (size_t at = 1; at < ir.ins.size(); ++at) {
+    TIns& user = ir.ins[at];
+    if (user.code == kNop) continue;
+    const TShape shape = user.Info().shape;
+    if (shape != TShape::Unary && shape != TShape::Binary) continue;
+    TOp* memory = nullptr;
+    for (int k = 0; k < user.nops; ++k) {
+      TOp& op = user.ops[k];
+      if (op.IsMem() && op.reg && !op.index) memory = &op;
+    }
+    if (!memory) continue;
+    const uint32_t t = memory->reg;
+    if (t <= ir.func->nargs || (ir.TypeOf(t) != MIR_T_I64 && ir.TypeOf(t) != MIR_T_P)) continue;
+    // Backwards over the chain that computes t.
+    std::vector<TTerm> terms;
+    int64_t disp = memory->i;
+    uint32_t chainReads = 0;
+    size_t first = at;
+    bool complete = false;
+    auto addTerm = [&](const TOp& op, uint8_t scale) {
+      if (op.kind == TOpKind::Int) {
+        int64_t scaled = 0;
+        return !__builtin_mul_overflow(op.i, int64_t{scale}, &scaled) && !__builtin_add_overflow(disp, scaled, &disp);
+      }
+      if (!op.IsReg() || op.reg == t || !IsIntType(ir.TypeOf(op.reg))) return false;
+      terms.push_back({op.reg, scale});
+      return true;
+    };
+    while (first > 0 && !complete) {
+      const TIns& step = ir.ins[first - 1];
+      if (step.code == kNop || Def(ir, step) != t || !step.ops[0].IsReg(t)) break;
+      bool ok = false;
+      if (step.code == MIR_MOV) {
+        ok = addTerm(step.ops[1], 1);
+        complete = true;
+      } else if (step.code == MIR_ADD && step.ops[1].IsReg(t) != step.ops[2].IsReg(t)) {
+        ok = addTerm(step.ops[1].IsReg(t) ? step.ops[2] : step.ops[1], 1);
+        ++chainReads;
+      } else if (step.code == MIR_ADD && !step.ops[1].IsReg(t) && !step.ops[2].IsReg(t)) {
+        ok = addTerm(step.ops[1], 1) && addTerm(step.ops[2], 1);
+        complete = true;
+      } else if (step.code == MIR_MUL && !step.ops[1].IsReg(t) && !step.ops[2].IsReg(t)) {
+        const TOp& factor = step.ops[1].kind == TOpKind::Int ? step.ops[1] : step.ops[2];
+        const TOp& value = step.ops[1].kind == TOpKind::Int ? step.ops[2] : step.ops[1];
+        ok = factor.kind == TOpKind::Int && value.IsReg() &&
+             (factor.i == 1 || factor.i == 2 || factor.i == 4 || factor.i == 8) &&
+             addTerm(value, static_cast<uint8_t>(factor.i));
+        complete = true;
+      }
+      if (!ok) {
+        complete = false;
+        break;
+      }
+      --first;
+    }
+    if (!complete || defs[t] != at - first || reads[t] != chainReads + 1) continue;
+    if (disp != static_cast<int32_t>(disp) || terms.empty() || terms.size() > 2) continue;
+    // The base unscaled; a scaled term is the index.
+    if (terms.size() == 2 && terms[0].scale != 1) std::swap(terms[0], terms[1]);
+    if (terms[0].scale != 1) continue;
+    memory->reg = terms[0].reg;
+    memory->index = terms.size() == 2 ? terms[1].reg : 0;
+    memory->scale = terms.size() == 2 ? terms[1].scale : 0;
+    memory->i = disp;
+    for (size_t k = first; k < at; ++k) ir.ins[k].code = kNop;
+  }
+  Compact(ir);
+}
+
 // Drops computations whose result nothing reads: strong liveness, in which
 // a computation reads its inputs only when its own result is live, so a
 // variable that feeds nothing but its own next value (an induction variable
@@ -1071,5 +1162,7 @@ void CleanUpFunction(TFuncIr& ir) {
   FoldLoads(ir);
   SimplifyJumps(ir);
 }
+
+void FoldAddresses(TFuncIr& ir) { FoldAddressChains(ir); }
 
 }  // namespace mir

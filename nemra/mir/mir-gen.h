@@ -5,22 +5,24 @@
 // are then ready, and calls inside a module go by label.
 //
 // Optimisation level 2 (the default): small leaf functions, and
-// self-recursive ones two levels deep, inlined into their callers in the module;
-// no-return calls placed out of line with nothing saved around them, sign
-// extensions dropped where only 32 bits of a value are used, loops tested at
-// their bottom, loop-invariant loads, null and range checks hoisted, array
-// indices strength-reduced, loops whose range proves their range checks run
-// without them; registers allocated by linear scan over live intervals, with
-// values that live across calls in callee-saved registers, and a frame only
-// where the function needs one. It assumes, as the code generator's code
-// does, that memory written with one type is read back with that type.
+// self-recursive ones two levels deep, inlined into their callers in the
+// module; no-return calls placed out of line with nothing saved around them,
+// sign extensions dropped where only 32 bits of a value are used (those of
+// loads too), loops tested at their bottom, loop-invariant loads, null and
+// range checks hoisted, array indices strength-reduced, loops whose range
+// proves their range checks run without them, the additions that compute an
+// address for one load or store made part of its memory operand; registers
+// allocated by linear scan over live intervals, with values that live across
+// calls in callee-saved registers, and a frame only where the function needs
+// one. It assumes, as the code generator's code does, that memory written
+// with one type is read back with that type.
 // Levels 0 and 1 lower each instruction directly through AsmJit's own
 // register allocation. Developer aids, from the environment: NEMRA_MIR_DUMP
 // writes each module's assembly to standard error as it is made,
 // NEMRA_MIR_IR each function as the level-2 passes leave it, NEMRA_MIR_SKIP
-// names level-2 passes to leave out ("inline", "version", ...), and
-// NEMRA_PERF_MAP writes perf's map of the functions and each module's bytes
-// to /tmp.
+// names level-2 passes to leave out ("inline", "version", "addresses", ...),
+// and NEMRA_PERF_MAP writes perf's map of the functions and each module's
+// bytes to /tmp.
 #pragma once
 
 #include "nemra/mir/mir.h"

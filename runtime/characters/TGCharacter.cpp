@@ -207,6 +207,10 @@ void TGCharacter::RestoreFromData() {
   m_areasInside.clear();
   UpdateActionAreas();
   ResetRandomAnimationTimer();
+  // The running animations a savegame keeps are those a script started:
+  // the one for the state and direction is chosen now, so that the first
+  // frame after the load draws the character where it stands.
+  RefreshAnimation();
 }
 
 void TGCharacter::StorePosition() { SetPoint(F::CharacterPosition, m_position, kSetQuiet); }

@@ -188,6 +188,8 @@ class TGCharacter : public EComponent, public TCorObjRef {
 
   // ---- queries ---------------------------------------------------------------
   TGAnimation* GetCurrentAnimation() const { return m_currentAnimation; }
+  // The outfit whose animation lists are loaded.
+  const TCorObjRef& GetCurrentOutfit() const { return m_currentOutfit; }
   const std::vector<TGAnimation*>& GetLayeredAnimations() const { return m_layeredAnimations; }
   TCorObjRef GetCurrentAnimationObject() const;
   TRect GetAnimationRect() const;

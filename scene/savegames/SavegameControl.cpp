@@ -22,6 +22,7 @@
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/ScriptHandlers.h"
+#include "runtime/TGInterface.h"
 #include "runtime/characters/CharacterSwitch.h"
 #include "runtime/characters/TGCharacter.h"
 #include "runtime/texts/TDialogBox.h"
@@ -197,6 +198,10 @@ void TSavegameControl::RestoreAfterLoad() {
   if (registry == nullptr) return;
   TWorldScene& world = m_world.scene;
   TCorObjRef game = registry->GetGameObjectRef();
+  // Objects that go while the runtime is rebuilt (the items, then the
+  // scene's objects on its entry) forget the saved object: it is taken
+  // from the loaded data, and again once the saved scene is entered.
+  const TCorObjRef savedObject = game.GetLink(F::GameSavedObject);
   m_world.scroll.SetScrollSpeed(float(game.GetInt(F::GameScrollSpeed)) / 1000.0f);
   const TCorObjRef currentText = game.GetLink(F::GameCurrentText);
   m_world.texts.ClearTexts();
@@ -209,8 +214,30 @@ void TSavegameControl::RestoreAfterLoad() {
   if (!dialog.IsEmpty()) dialogBox.Build(dialog);
   m_world.texts.RestoreTexts(currentText);
 
+  // The items come back from the characters' items, made anew.
+  const std::vector<TGInterface*> interfaces = m_world.interfaces.GetInterfaceObjects();
+  for (TGInterface* interface : interfaces) interface->DeleteItems();
   LoadRunningAction();
   LoadRunningAnimations();
+  // Every character stands, is drawn and speaks where it was saved, with its
+  // saved outfit, direction and active flag; the next save stores that
+  // place. The running animations are back first: the characters take
+  // theirs again.
+  for (TGCharacter* character : world.GetCharacters()) character->RestoreFromData();
+  // An interface that more than one character shows ends with the items of
+  // the character the player plays.
+  if (TGCharacter* current = m_world.characters.GetCurrent()) {
+    std::vector<TCorObjRef> items;
+    current->GetLinks(F::CharacterItems, TLinkOrder::ByOrder, items);
+    for (TGInterface* interface : current->GetInterfaces()) interface->SetItems(items);
+  }
+  for (TGInterface* interface : interfaces) interface->RestoreAfterLoad();
+  const bool notify = false;
+  if (savedObject.IsEmpty()) {
+    game.ClearLink(F::GameSavedObject, notify);
+  } else {
+    game.SetLink(F::GameSavedObject, savedObject, notify);
+  }
   RestoreSavedObject(*m_world.commands.GetCommandState());
   m_world.interfaces.RefreshShownInterfaces();
   m_world.handlerLists.RestoreEventHandlers();
@@ -222,7 +249,14 @@ void TSavegameControl::RestoreAfterLoad() {
 
   TSceneControl& sceneControl = *world.GetSceneControl();
   sceneControl.SetRestoreScroll(game.GetPoint(F::GameScrollPosition));
-  sceneControl.ChangeScene(scene, TSceneChange::Fade | TSceneChange::KeepMusic);
+  if (!scene.IsEmpty()) {
+    TSceneChangeRequest change;
+    change.fade = true;
+    change.scene = scene;
+    change.keepMusic = true;
+    change.savedObject = savedObject;
+    sceneControl.EnqueueSceneChange(change);
+  }
   if (TGScene* current = world.GetCurrentScene()) {
     if (RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(current->GetEntity())) {
       scroll->scrollOnEdges = game.GetBool(F::GameScrollTo) ? false : current->GetBool(F::SceneScrollOnEdges);
@@ -255,8 +289,12 @@ void TSavegameControl::SaveSavegame(TMSavegame& savegame) {
   // The rows of the script globals belong to this save only: left in the
   // game data, the next save would hold them beside its own.
   ClearScriptVariables(registry);
+  // The scene shown stays as it is: told, the field listener would enter
+  // it again (a menu would lose its selected slot and run its entry's
+  // actions once more).
   if (TGScene* scene = m_world.scene.GetCurrentScene()) {
-    registry->GetGameObjectRef().SetLink(F::GameCurrentScene, scene->GetDataObject(), true);
+    const bool notify = false;
+    registry->GetGameObjectRef().SetLink(F::GameCurrentScene, scene->GetDataObject(), notify);
   }
 }
 

@@ -54,9 +54,10 @@ class TSavegameControl final : public TWorldSavegames {
   // (LoadSavegameNumber, until RestoreAfterLoad has taken the handlers).
   bool IsRestoring() const { return m_restoring; }
   // The runtime rebuilt from loaded savegame data: texts cleared, the
-  // current character, dialog, running actions, saved object, shown
+  // current character, dialog, running actions and animations, every
+  // character's place and state, the interfaces, saved object, shown
   // interfaces and handlers taken from it, its scene entered again at its
-  // scroll position.
+  // scroll position (the saved object taken again once it is entered).
   void RestoreAfterLoad();
   // Writes what runs into the game data before a savegame is written: the
   // savegame's name, scene and scroll, the dialog, the texts' times, the

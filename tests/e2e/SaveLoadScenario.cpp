@@ -175,6 +175,13 @@ void CheckLoad(const TDemoRun& run, int savedTicks) {
       {"frame 500 value Characters:Hero CharacterItems = Key", "Load on slot 0 gives the hero the key again"},
   };
   for (const TExpectedLine& expected : loaded) Check(run.Has(expected.line), expected.what);
+  // The runtime hero, not only his data: where he stands and is walked to.
+  const std::string standing = "at " + kWalkedTo + " walk " + kWalkedTo + " ";
+  Check(run.Last("frame 150 character Characters:Hero = ").rfind(standing, 0) == 0,
+        "the hero stands and is walked to where he was saved", run.Last("frame 150 character Characters:Hero = "));
+  Check(run.Last("frame 500 character Characters:Hero = ").rfind(standing, 0) == 0,
+        "Load on slot 0 makes him stand there, not where the new game put him",
+        run.Last("frame 500 character Characters:Hero = "));
   Check(!run.Last("frame 0 value ActiveActions:Clock ActionActionPartIndex = ").empty(),
         "the clock's action is running again");
   // Only the saved action can tick: one started anew finds the clock wound

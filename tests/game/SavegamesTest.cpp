@@ -1,10 +1,14 @@
 // Savegames through the game control: a numbered bookmark written and loaded
 // with its engine events, the saved GameScrollTo turning edge scrolling off,
-// the texts on screen restored, the codes of the selected slot, a missing
-// file, a savegame naming a game file outside the game's folder, one whose
-// data cannot be read, and the script references the engine holds coming
-// back through all of it.
+// the texts on screen restored, every character back where it stood (also
+// after a save right after a load), a menu's save keeping its selected slot,
+// the saved object back after the scene's entry, the codes of the selected
+// slot, a missing file, a savegame naming a game file outside the game's
+// folder, one whose data cannot be read, and the script references the
+// engine holds coming back through all of it.
 #include <lua.hpp>
+
+#include <functional>
 
 #include "FrameTestSupport.h"
 #include "GameControlTestSupport.h"
@@ -20,16 +24,23 @@
 #include "files/TComposedFileBuilder.h"
 #include "files/TMemoryBuffer.h"
 #include "files/TUtf8Buffer.h"
+#include "media/PictureTestSupport.h"
+#include "media/pictures/TPictureIO.h"
 #include "nemra/engine/natives/BehaviourNatives.h"
 #include "nemra/runtime/ScriptDrawFunctions.h"
+#include "render/ScreenPicture.h"
+#include "runtime/ActionParts.h"
 #include "runtime/PluginActionParts.h"
+#include "runtime/RunningActions.h"
 #include "runtime/ScriptHandlers.h"
 #include "runtime/Tweens.h"
 #include "runtime/characters/TGCharacter.h"
 #include "runtime/texts/TGText.h"
 #include "runtime/texts/TSText.h"
 #include "runtime/texts/TextsAndDialogs.h"
+#include "scene/CommandState.h"
 #include "scene/TGScene.h"
+#include "scene/TSceneControl.h"
 #include "scene/savegames/TMSavegame.h"
 #include "support/FileHelpers.h"
 #include "support/LogCapture.h"
@@ -45,6 +56,8 @@ class SavegamesTest : public GameControlTest {
   void Start(const std::string& file, bool composed) {
     ASSERT_TRUE(composed ? game.SaveCor5(m_temp.Native(file)) : game.Save(m_temp.Native(file)));
     ASSERT_TRUE(OpenAndLoad(m_temp.Native(file)));
+    // As the player's start: the game control follows the game's fields.
+    m_control->ListenToGameObject();
     m_control->EnterCurrentScene();
     InitLuaState(m_control->GetGameRegistry(), m_temp.Path("config"), m_temp.Path(""));
     ASSERT_EQ(luaL_dostring(GetLuaState(), "events = '' function onEvent(n, d) events = events .. n .. ' ' .. d .. ';' end"),
@@ -60,6 +73,66 @@ class SavegamesTest : public GameControlTest {
     lua_setglobal(L, "events");
     return text;
   }
+  // The running game's row of a row of the game built (the same key).
+  TCorObjRef Row(const TCorObjRef& built) {
+    TCorObjRef found;
+    EXPECT_TRUE(m_control->GetGameRegistry()->FindObjectRef(built.GetKey(), found, false));
+    return found;
+  }
+  // An action of the game built with these parts (command, Int, AltInt,
+  // String); run by RunAction as a script's or a click's action runs.
+  struct TPart {
+    int command;
+    int value = 0;
+    int altValue = 0;
+    const char16_t* code = nullptr;
+  };
+  TCorObjRef AddAction(const TCorObjRef& parent, int parentField, const char* name, int executionType,
+                       const std::vector<TPart>& parts) {
+    TCorObjRef action = game.Add(T::Actions, parent, parentField, name);
+    action.SetInt(F::ActionExecutionType, executionType);
+    for (const TPart& wanted : parts) {
+      TCorObjRef part = game.Add(T::ActionParts, action, F::ActionActionParts, nullptr);
+      part.SetInt(F::ActionPartCommand, wanted.command);
+      part.SetInt(F::ActionPartInt, wanted.value);
+      part.SetInt(F::ActionPartAltInt, wanted.altValue);
+      if (wanted.code != nullptr) part.SetString(F::ActionPartString, wanted.code);
+    }
+    return action;
+  }
+  // Its parts run at once, and it leaves the list when done, as in a frame.
+  void RunAction(const TCorObjRef& built) {
+    if (TGAction* running = AddRunningAction(Row(built))) ExecuteActionParts(running, 0, false, nullptr);
+    RemoveFinishedActions();
+  }
+  lua_Integer LuaInteger(const char* expression) {
+    lua_State* L = GetLuaState();
+    EXPECT_EQ(luaL_dostring(L, (std::string("return ") + expression).c_str()), LUA_OK) << expression;
+    const lua_Integer value = lua_tointeger(L, -1);
+    lua_settop(L, 0);
+    return value;
+  }
+  // The screen that savegames with a snapshot (the numbered ones and the
+  // menu's) take their picture from: 32 x 16 grey pixels.
+  void FillScreen() {
+    auto* screen = dynamic_cast<TPictureIO*>((*m_renderer)->GetScreenshotPicture());
+    ASSERT_NE(screen, nullptr);
+    screen->ShowBlockPixels(m_screenPixels.data(), 32, 16, nullptr);
+  }
+  void MakeScreen() {
+    SetScreenPictureFactory([]() -> TScreenPicture* { return new TPictureIO(); });
+    m_renderer = std::make_unique<picture_test::TTestRenderer>();
+    SetScreenPictureFactory(nullptr);
+    FillScreen();
+  }
+  void TearDown() override {
+    if (m_renderer) {
+      if (auto* screen = dynamic_cast<TPictureIO*>((*m_renderer)->GetScreenshotPicture())) screen->Unload();
+    }
+    GameControlTest::TearDown();
+    m_renderer.reset();
+  }
+
   // The savegames as the script commands reach them: the running game's world.
   TWorldSavegames& Savegames() { return *GetWorldSavegames(); }
   TCorObjRef Game() { return m_control->GetGameRegistry()->GetGameObjectRef(); }
@@ -69,6 +142,8 @@ class SavegamesTest : public GameControlTest {
   }
 
   TTestGame game;
+  std::unique_ptr<picture_test::TTestRenderer> m_renderer;
+  std::vector<uint8_t> m_screenPixels = std::vector<uint8_t>(32 * 16 * 3, 128);  // the screen shows them
 };
 
 TEST_F(SavegamesTest, ABookmarkIsWrittenAndLoadedWithItsEvents) {
@@ -196,6 +271,249 @@ TEST_F(SavegamesTest, TheTextsOnScreenComeBackWithTheSavegame) {
   std::vector<TCorObjRef> active;
   registry.GetTableObjects(T::ActiveTexts, active, false);
   EXPECT_EQ(active.size(), 3u) << "one row per text, the replaced ones gone";
+}
+
+// Where every character stood is where the loaded game has it: the one the
+// player plays, another on the same scene and one on another scene stand,
+// are sorted and walk from their saved CharacterPosition, face their saved
+// direction, wear their saved outfit and are active as saved; the next
+// save stores those places, so a save right after the load gives them
+// again. For a bookmark and for a numbered savegame.
+TEST_F(SavegamesTest, EveryCharacterComesBackWhereItWasSaved) {
+  TCorObjRef study = game.Add(T::Scenes, game.Game(), F::GameSceneLinks, "Study");
+  TCorObjRef desk = game.Add(T::Objects, study, F::SceneObjects, "Desk");
+  desk.SetPoint(F::ObjectPosition, TPoint(300, 200));
+  game.AddCharacter("Butler", game.door);
+  game.AddCharacter("Guest", desk);
+  const TCorObjRef evening = game.Add(T::Outfits, game.hero, F::CharacterOutfits, "Evening");
+  MakeScreen();
+  Start("quest.ceb", false);
+  Game().SetInt(F::GameFadeEffect, 0);
+  if (m_control->GetCurrentCharacter() == nullptr) {
+    ASSERT_TRUE(m_control->BuildCharacters());
+  }
+  struct TPlace {
+    const char* name;
+    TPoint saved;
+    int savedDirection;
+    bool savedActive;
+    TPoint moved;  // where a script puts it after the save
+    int movedDirection;
+  };
+  const TPlace places[] = {
+      {"Hero", TPoint(480, 410), 0, true, TPoint(100, 420), 180},
+      {"Butler", TPoint(300, 350), 180, false, TPoint(90, 372), 270},
+      {"Guest", TPoint(250, 220), 90, true, TPoint(400, 260), 270},
+  };
+  const auto character = [&](const TPlace& place) {
+    TCorObjRef row;
+    EXPECT_TRUE(m_control->GetGameRegistry()->FindObjectByName(T::Characters, Utf8StdStringToWString(place.name), row));
+    return row;
+  };
+  // As a game's script moves them: the fields written, their listeners told.
+  const auto move = [&](const TCorObjRef& row, const TPoint& at, int direction, bool active) {
+    TCorObjRef moving = row;
+    moving.SetPoint(F::CharacterPosition, at, kSetIfChanged);
+    moving.SetInt(F::CharacterDirection, direction, kSetIfChanged);
+    moving.SetBool(F::CharacterActive, active, kSetIfChanged);
+  };
+  const auto expectSaved = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (const TPlace& place : places) {
+      SCOPED_TRACE(place.name);
+      const TCorObjRef row = character(place);
+      TGCharacter* runtime = m_control->FindCharacter(row);
+      ASSERT_NE(runtime, nullptr);
+      EXPECT_EQ(row.GetPoint(F::CharacterPosition), place.saved);
+      EXPECT_EQ(runtime->GetPosition(), place.saved) << "stands there";
+      const uint32_t entity = runtime->GetEntity();
+      EXPECT_EQ(GetEntityRegistry().Get<EWalkPosition>(entity).position, place.saved) << "is reached there";
+      EXPECT_EQ(GetEntityRegistry().Get<EParent>(entity).sortKey, static_cast<float>(place.saved.y))
+          << "is sorted by it";
+      EXPECT_EQ(row.GetInt(F::CharacterDirection), place.savedDirection);
+      EXPECT_EQ(GetEntityRegistry().Has<EActive>(entity), place.savedActive);
+      EXPECT_EQ(runtime->GetState(), TCharacterState::Standing);
+    }
+    TGCharacter* hero = m_control->FindCharacter(character(places[0]));
+    EXPECT_TRUE(hero->GetCurrentOutfit().Equals(Row(game.hero).GetLink(F::CharacterCurrentOutfit)));
+    EXPECT_FALSE(hero->GetCurrentOutfit().Equals(Row(evening))) << "the saved outfit, not the one worn before";
+  };
+  const auto moveAway = [&] {
+    for (const TPlace& place : places) move(character(place), place.moved, place.movedDirection, true);
+    TCorObjRef hero = Row(game.hero);
+    hero.SetLink(F::CharacterCurrentOutfit, Row(evening), true);
+    ASSERT_TRUE(m_control->FindCharacter(hero)->GetCurrentOutfit().Equals(Row(evening)));
+  };
+  for (const TPlace& place : places) move(character(place), place.saved, place.savedDirection, place.savedActive);
+
+  struct TWay {
+    const char* name;
+    std::function<void(int)> save;
+    std::function<bool(int)> load;
+  };
+  const TWay ways[] = {
+      {"a bookmark", [&](int n) { Savegames().SaveSavegameNumber(n); },
+       [&](int n) { return Savegames().LoadSavegameNumber(n); }},
+      {"a numbered savegame",
+       [&](int n) {
+         TMSavegame savegame(false, n, 32, 16, m_control->GetGameRegistry());
+         Savegames().SaveSavegame(savegame);
+       },
+       [&](int n) {
+         TMSavegame savegame(false, n, -1, -1, m_control->GetGameRegistry());
+         return Savegames().LoadSavegame(savegame);
+       }},
+  };
+  for (const TWay& way : ways) {
+    SCOPED_TRACE(way.name);
+    way.save(1);
+    moveAway();
+    ASSERT_TRUE(way.load(1));
+    expectSaved("loaded");
+    // Saved right after the load, moved away and loaded again.
+    way.save(2);
+    moveAway();
+    ASSERT_TRUE(way.load(2));
+    expectSaved("saved after the load and loaded again");
+  }
+}
+
+// A character that walked when the game was saved walks on from his saved
+// place to his saved destination.
+TEST_F(SavegamesTest, AWalkingCharacterWalksOnFromWhereHeWasSaved) {
+  TCorObjRef floor = game.Add(T::WaySystems, game.hall, F::SceneWaySystems, "Floor");
+  floor.SetPoints(F::WaySystemBorder, {TPoint(0, 0), TPoint(640, 0), TPoint(640, 480), TPoint(0, 480)});
+  game.hall.SetLink(F::SceneCurrentWaySystem, floor, false);
+  Start("quest.ceb", false);
+  Game().SetInt(F::GameFadeEffect, 0);
+  if (m_control->GetCurrentCharacter() == nullptr) {
+    ASSERT_TRUE(m_control->BuildCharacters());
+  }
+  TCorObjRef hero = Row(game.hero);
+  TGCharacter* runtime = m_control->FindCharacter(hero);
+  ASSERT_NE(runtime, nullptr);
+  hero.SetPoint(F::CharacterPosition, TPoint(100, 300), kSetIfChanged);
+  hero.SetPoint(F::CharacterDestination, TPoint(500, 300), kSetIfChanged);
+  ASSERT_EQ(runtime->GetState(), TCharacterState::Walking);
+  Savegames().SaveSavegameNumber(3);
+  hero.SetPoint(F::CharacterPosition, TPoint(50, 400), kSetIfChanged);  // stops the walk
+  ASSERT_EQ(runtime->GetState(), TCharacterState::Standing);
+  ASSERT_TRUE(Savegames().LoadSavegameNumber(3));
+  EXPECT_EQ(runtime->GetPosition(), TPoint(100, 300));
+  EXPECT_EQ(GetEntityRegistry().Get<EWalkPosition>(runtime->GetEntity()).position, TPoint(100, 300));
+  EXPECT_EQ(runtime->GetState(), TCharacterState::Walking);
+  EXPECT_EQ(runtime->GetWaySystem().GetPathDestination(), TPoint(500, 300));
+}
+
+// A save into the selected slot of a menu writes that slot and leaves the
+// menu as it is: not entered again (its entry's action ran once), the slot
+// still selected (system.selectedSavegame, "if the selected savegame
+// exists"), so that Load and Delete of the selected slot act on it.
+TEST_F(SavegamesTest, AMenuSaveKeepsTheMenuAndItsSelectedSlot) {
+  TCorObjRef menu = game.Add(T::Scenes, game.Game(), F::GameSceneLinks, "Menu");
+  menu.SetBool(F::SceneIsMenu, true);
+  menu.SetRects(F::SceneSavegameAreas, {TRect(40, 80, 160, 120), TRect(240, 80, 160, 120), TRect(440, 80, 160, 120)});
+  constexpr int kAtBeginningOfScene = 31;
+  constexpr int kCalledByOtherAction = 5;
+  constexpr int kElse = 5;
+  constexpr int kEndif = 6;
+  constexpr int kDeleteSavegame = 121;
+  constexpr int kIfSavegameExists = 123;
+  constexpr int kExecuteScript = 138;
+  constexpr int kLoadOrSaveSelected = 146;
+  AddAction(menu, F::SceneActions, "Entered", kAtBeginningOfScene,
+            {{kExecuteScript, 0, 0, u"menuEntries = (menuEntries or 0) + 1"}});
+  const TCorObjRef save = AddAction(game.Game(), F::GameActions, "Save", kCalledByOtherAction, {{kLoadOrSaveSelected, 1}});
+  const TCorObjRef load = AddAction(game.Game(), F::GameActions, "Load", kCalledByOtherAction, {{kLoadOrSaveSelected, 0}});
+  const TCorObjRef remove = AddAction(game.Game(), F::GameActions, "Delete", kCalledByOtherAction, {{kDeleteSavegame, 0}});
+  const TCorObjRef exists = AddAction(game.Game(), F::GameActions, "Exists", kCalledByOtherAction,
+                                      {{kIfSavegameExists, 0},
+                                       {kExecuteScript, 0, 0, u"selectedExists = 1"},
+                                       {kElse},
+                                       {kExecuteScript, 0, 0, u"selectedExists = 0"},
+                                       {kEndif}});
+  MakeScreen();
+  Start("quest.ceb", false);
+  Game().SetInt(F::GameFadeEffect, 0);
+  m_control->GetSceneControl()->ChangeScene(Row(menu), TSceneChange::None);
+  RemoveFinishedActions();  // the entry's action is done, as after a frame
+  TGScene* shown = m_control->GetCurrentScene();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(shown->IsMenu());
+  ASSERT_EQ(LuaInteger("menuEntries"), 1);
+  FillScreen();
+  shown->SelectSavegameAt(TPoint(120, 140));  // the first slot: no savegame yet
+  ASSERT_EQ(LuaInteger("system.selectedSavegame"), 0);
+
+  RunAction(save);
+  const TMSavegame written(false, 0, 0, 0, m_control->GetGameRegistry());
+  EXPECT_TRUE(written.Exists()) << "the selected slot's file, savegame00.dat";
+  ASSERT_EQ(m_control->GetCurrentScene(), shown) << "the menu is not entered again";
+  EXPECT_EQ(LuaInteger("menuEntries"), 1) << "its entry's action ran once";
+  EXPECT_EQ(Row(game.Game()).GetLink(F::GameCurrentScene).GetKey(), Row(menu).GetKey());
+  EXPECT_EQ(LuaInteger("system.selectedSavegame"), 0) << "the slot just written stays selected";
+  ASSERT_EQ(shown->GetSavegames().size(), 1u);
+  EXPECT_EQ(shown->GetSavegames()[0]->GetNumber(), 0);
+  EXPECT_TRUE(Savegames().SavegameExists(-1));
+  RunAction(exists);
+  EXPECT_EQ(LuaInteger("selectedExists"), 1) << "if the selected savegame exists (Int 0)";
+
+  // Load acts on the selected slot: the saved game, in the hall.
+  Events();
+  RunAction(load);
+  EXPECT_EQ(Events(), "LoadingSavegameSuccess " + WStringToUtf8(MakeCanonicalPath(written.GetFilePath())) + ";");
+  ASSERT_NE(m_control->GetCurrentScene(), nullptr);
+  EXPECT_EQ(m_control->GetCurrentScene()->GetDataObject().GetKey(), game.hall.GetKey());
+
+  // And Delete, in the menu again, on the slot selected there.
+  m_control->GetSceneControl()->ChangeScene(Row(menu), TSceneChange::None);
+  shown = m_control->GetCurrentScene();
+  ASSERT_NE(shown, nullptr);
+  shown->SelectSavegameAt(TPoint(120, 140));
+  RunAction(remove);
+  EXPECT_FALSE(written.Exists()) << "Delete removes the selected slot's file";
+  EXPECT_TRUE(shown->GetSavegames().empty());
+}
+
+// The saved object (GameSavedObject, an action's "save current object")
+// is the same object after a load: the entry of the saved scene, which
+// forgets it with the objects of the scene left, is followed by taking it
+// from the savegame again, with a fade of the scenes as without one.
+TEST_F(SavegamesTest, TheSavedObjectComesBackAfterTheScenesEntry) {
+  constexpr int kCalledByOtherAction = 5;
+  constexpr int kSaveCurrentObject = 99;
+  constexpr int kClearSavedObject = 106;
+  const TCorObjRef keep = AddAction(game.Game(), F::GameActions, "Keep", kCalledByOtherAction, {{kSaveCurrentObject}});
+  const TCorObjRef forget =
+      AddAction(game.Game(), F::GameActions, "Forget", kCalledByOtherAction, {{kClearSavedObject}});
+  Start("quest.ceb", false);
+  struct TCase {
+    const char* what;
+    int fadeEffect;
+  };
+  // 0: the change is done at once; 5: the scene left stays during the
+  // fade-in and goes at its end.
+  const TCase cases[] = {{"without a fade", 0}, {"with a fade the scene left stays for", 5}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game().SetInt(F::GameFadeEffect, c.fadeEffect);
+    Game().SetInt(F::GameFadeDelay, 100);
+    TCorObjRef door = Row(game.door);
+    // The pointer on the door, which an action keeps as the saved object.
+    SetCurrentObject(*m_control->GetCommandState(), m_control->FindEntityId(door));
+    RunAction(keep);
+    ASSERT_TRUE(Game().GetLink(F::GameSavedObject).Equals(door));
+    Savegames().SaveSavegameNumber(3);
+    RunAction(forget);
+    ASSERT_TRUE(Game().GetLink(F::GameSavedObject).IsEmpty());
+    ASSERT_TRUE(Savegames().LoadSavegameNumber(3));
+    m_control->GetSceneControl()->CompleteSceneChange();
+    ASSERT_FALSE(m_control->GetSceneControl()->IsChanging());
+    EXPECT_TRUE(Game().GetLink(F::GameSavedObject).Equals(door));
+    const uint32_t entity = m_control->FindEntityId(door);
+    EXPECT_NE(entity, kNoEntity);
+    EXPECT_EQ(SavedObjectEntity(*m_control->GetCommandState()), entity) << "the door of the scene entered";
+  }
 }
 
 TEST_F(SavegamesTest, MissingFilesAndTheSelectedSlotCodes) {

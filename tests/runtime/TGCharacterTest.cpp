@@ -218,6 +218,8 @@ TEST_F(TGCharacterTest, CommentSetsGroupTheirTextsByCommand) {
 
 TEST_F(TGCharacterTest, RestoringAfterASavegame) {
   TCorObjRef outfit = OutfitWithWalks(hero, {0, 90, 180, 270});
+  NewAnimation(outfit, F::OutfitStandingAnimations, "StandRight").SetInt(F::AnimationDirection, 0);
+  NewAnimation(outfit, F::OutfitStandingAnimations, "StandLeft").SetInt(F::AnimationDirection, 180);
   THCharacter* c = NewCharacter(hero, room, TPoint(100, 100));
   hero.SetPoint(F::CharacterPosition, TPoint(400, 200), kSetQuiet);
   hero.SetInt(F::CharacterState, 2, kSetQuiet);
@@ -232,6 +234,14 @@ TEST_F(TGCharacterTest, RestoringAfterASavegame) {
   // From the saved opacity on, fading to the saved target.
   EXPECT_FLOAT_EQ(GetEntityRegistry().Get<RColor>(c->GetEntity()).alpha, 0.3f);
   EXPECT_FLOAT_EQ(GetEntityRegistry().Get<RToDestAlpha>(c->GetEntity()).target, 0.6f);
+
+  // A savegame keeps no standing animation: the one for the saved
+  // direction shows at once, from the first frame after the load.
+  c->HideAnimations();
+  ASSERT_TRUE(c->GetCurrentAnimationObject().IsEmpty());
+  hero.SetInt(F::CharacterDirection, 180, kSetQuiet);
+  c->RestoreFromData();
+  EXPECT_EQ(c->GetCurrentAnimationObject().GetNameBuffer().ToWString(), u"StandLeft");
 
   // A character that was walking walks on to its destination.
   hero.SetInt(F::CharacterState, 3, kSetQuiet);
