@@ -253,6 +253,8 @@ TEST_F(CommandFrameworkTest, ATableArgumentWhoseMetamethodRaisesGivesTheScriptIt
       return setmetatable(fields or {}, {__index = function(t, k) error('no ' .. tostring(k), 0) end})
     end
   )lua");
+  // The controller's mouse speed as it is: createEvent's axis move would set it.
+  const TPoint mouseSpeed = gameControl.GetGameController()->GetMouseSpeed();
   const struct {
     const char* call;
     const char* error;
@@ -279,7 +281,7 @@ TEST_F(CommandFrameworkTest, ATableArgumentWhoseMetamethodRaisesGivesTheScriptIt
   EXPECT_TRUE(gameControl.Tweens().GetObjectTweens().empty());
   EXPECT_EQ(door.GetPoint(F::ObjectPosition), TPoint(7, 8));
   EXPECT_TRUE(gameControl.HandlerLists().GetMouseEventHandlers().empty());
-  EXPECT_EQ(gameControl.GetGameController()->GetMouseSpeed(), TPoint(0, 0));
+  EXPECT_EQ(gameControl.GetGameController()->GetMouseSpeed(), mouseSpeed);
 }
 
 TEST_F(CommandFrameworkTest, LongErrorTextsAreCutAtACharacter) {
