@@ -98,6 +98,10 @@ struct TRect {
   // All four fields 0. A rectangle with a size of 0 or less covers nothing,
   // but only the all-zero one is "empty".
   bool IsEmpty() const { return x == 0 && y == 0 && width == 0 && height == 0; }
+  // A width and a height above 0: a rectangle that covers at least a pixel.
+  // A hit test over a picture's rectangle asks this first, as Contains
+  // takes the point (x, y) even for a size of 0 x 0.
+  bool HasArea() const { return width > 0 && height > 0; }
   // x <= p.x <= x + width and y <= p.y <= y + height.
   bool Contains(const TPoint& p) const;
   // Rectangles that only touch do not intersect.

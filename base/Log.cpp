@@ -85,12 +85,17 @@ void ForgetLoggedKeys() {
 
 namespace {
 std::atomic<TLogErrorObserver> g_errorObserver{nullptr};
+std::atomic<TLogErrorObserver> g_warningObserver{nullptr};
 
 const bool g_errorObserverSeam =
     RegisterSeam("SetLogErrorObserver", [] { return PointerSeamState(reinterpret_cast<void*>(g_errorObserver.load())); });
+const bool g_warningObserverSeam = RegisterSeam(
+    "SetLogWarningObserver", [] { return PointerSeamState(reinterpret_cast<void*>(g_warningObserver.load())); });
 }  // namespace
 
 void SetLogErrorObserver(TLogErrorObserver observer) { g_errorObserver.store(observer); }
+
+void SetLogWarningObserver(TLogErrorObserver observer) { g_warningObserver.store(observer); }
 
 int FormatLogStamp(char16_t* buffer, size_t capacity, int hour, int minute, int second, uint32_t ticks) {
   return FormatWBuffer(buffer, capacity, u"%d:%02d:%02d.%03d: ", hour, minute, second, (unsigned)(ticks % 1000));
@@ -131,6 +136,8 @@ void LogMessageV(int level /*the callers filter by it; only the error observer r
   }
   if (level == LOG_ERROR) {
     if (TLogErrorObserver observer = g_errorObserver.load()) observer(line);
+  } else if (level == LOG_WARNING) {
+    if (TLogErrorObserver observer = g_warningObserver.load()) observer(line);
   }
 }
 

@@ -33,6 +33,9 @@ void SetLogLevel(int level);
 // test mode records a run's error lines with it. Null removes it.
 using TLogErrorObserver = void (*)(const std::string& line);
 void SetLogErrorObserver(TLogErrorObserver observer);
+// The same for every line logged at LOG_WARNING (the test mode's warning
+// lines).
+void SetLogWarningObserver(TLogErrorObserver observer);
 
 constexpr size_t kLogLineCapacity = 100024;  // wide characters, terminator included
 

@@ -439,6 +439,13 @@ bool LuaTakeReadError(lua_State* L) {
   return true;
 }
 
+int LuaIndexField(lua_State* L, int table, const char* key) { return GetField(L, table, key); }
+
+int LuaIndexElement(lua_State* L, int table, int64_t index) {
+  lua_pushinteger(L, static_cast<lua_Integer>(index));
+  return IndexWithKeyOnTop(L, table);
+}
+
 bool LuaReadPoint(TPoint& out, int index) { return ReadRecord(out, index, u"LuaReadPoint", ReadPointAt); }
 
 bool LuaReadRect(TRect& out, int index) { return ReadRecord(out, index, u"LuaReadRect", ReadRectAt); }

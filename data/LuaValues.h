@@ -38,6 +38,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "base/Geometry.h"
 #include "data/FieldValue.h"
@@ -87,6 +88,16 @@ void LuaForgetReadError();
 // (the caller raises it: return lua_error(L)); false, with nothing pushed,
 // when the last read begun raised nothing.
 bool LuaTakeReadError(lua_State* L);
+
+// One indexing read as the readers make it, for code that looks at a
+// table's fields itself (the shape of a command's variant argument): pushes
+// table[key] or table[index] on L and returns its type. A table without a
+// metatable is read raw; with one, the lookup runs in a protected call.
+// LUA_TNONE, with nothing pushed, when a metamethod raised: the error is
+// kept as a reader's is (LuaReadRaised, LuaTakeReadError). The table index
+// is absolute; L needs room for 4 more values. It forgets no kept error.
+int LuaIndexField(lua_State* L, int table, const char* key);
+int LuaIndexElement(lua_State* L, int table, int64_t index);
 
 // The sprite forms are TSprite::ReadFromLua and TSprite::PushToLua
 // (data/TSprite.h), implemented with these.

@@ -339,13 +339,19 @@ struct TTestMode {
 };
 TTestMode g_testMode;
 
-// Error lines come from any thread; they are kept apart until written.
-TMutex g_errorLinesMutex;
-std::vector<std::string> g_errorLines;
+// Error and warning lines come from any thread; they are kept apart until
+// written.
+TMutex g_logLinesMutex;
+std::vector<std::string> g_logLines;
 
 void RecordErrorLine(const std::string& line) {
-  TMutexLocker lock(g_errorLinesMutex);
-  g_errorLines.push_back(line);
+  TMutexLocker lock(g_logLinesMutex);
+  g_logLines.push_back("error " + line);
+}
+
+void RecordWarningLine(const std::string& line) {
+  TMutexLocker lock(g_logLinesMutex);
+  g_logLines.push_back("warning " + line);
 }
 
 // The watchdog: a run in which no pass begins and no frame is shown for
@@ -404,8 +410,8 @@ void WriteResults() {
   std::string text;
   for (const std::string& line : g_testMode.results) text += line + "\n";
   {
-    TMutexLocker lock(g_errorLinesMutex);
-    for (const std::string& line : g_errorLines) text += "error " + line + "\n";
+    TMutexLocker lock(g_logLinesMutex);
+    for (const std::string& line : g_logLines) text += line + "\n";
   }
   wxFile file;
   if (!file.Open(g_testMode.resultsPath, wxFile::write)) return;
@@ -642,10 +648,11 @@ bool StartTestMode(const WString& startFolder) {
   g_testMode.results.clear();
   g_testMode.on = true;
   {
-    TMutexLocker lock(g_errorLinesMutex);
-    g_errorLines.clear();
+    TMutexLocker lock(g_logLinesMutex);
+    g_logLines.clear();
   }
   SetLogErrorObserver(&RecordErrorLine);
+  SetLogWarningObserver(&RecordWarningLine);
   SetFrameShownHook(&OnFrameShown);
   EngineRandomSeed(kTestModeRandomSeed);
   SeedParticleRandom(kTestModeRandomSeed);
@@ -702,6 +709,7 @@ void EndTestMode() {
   StopWatchdog();
   StopX11TestInput();
   SetLogErrorObserver(nullptr);
+  SetLogWarningObserver(nullptr);
   SetFrameShownHook(nullptr);
   g_testMode.results.push_back("longest frame gap = " + std::to_string(g_testMode.longestGapMs) + " ms");
   g_testMode.results.push_back("ended after frame " + std::to_string(g_testMode.frame));

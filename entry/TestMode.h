@@ -74,6 +74,7 @@
 //   "frame N movie = playing" (or "none")
 //   "frame N actiontext = Look at key", "frame N audio = 48128"
 //   "error <log line>"  every line logged as an error while the mode was on
+//   "warning <log line>"  every line logged as a warning
 //   "longest frame gap = N ms"  the longest real time from the end of one
 //                       pass to the end of the next, from frame 1 on
 //   "ended after frame N"

@@ -429,7 +429,8 @@ void TGInterface::Draw() {
 
 bool TGInterface::HitTest(const TPoint& point) const {
   const TPoint local = TPoint::Difference(point, m_position);
-  return m_visible && m_rect.Contains(local) &&
+  // Without a picture or a border the rectangle is 0 x 0: nothing to hit.
+  return m_visible && m_rect.HasArea() && m_rect.Contains(local) &&
          (m_borderPolygons.Empty() || PointInPolygonList(local, m_borderPolygons));
 }
 

@@ -23,7 +23,9 @@ constexpr float kNoHitKey = -10000.0f;
 bool HitsPicture(TEntityRegistry& registry, uint32_t entity, const TPoint& local) {
   const TRect rect = GetEntityAnimationRect(entity);
   const RAnimation* shown = registry.TryGet<RAnimation>(entity);
-  if (!rect.Contains(local) || !shown || !shown->animation) return false;
+  // An animation that shows nothing (no picture, size 0) has a rectangle
+  // of 0 x 0, which Contains would take at its corner.
+  if (!rect.HasArea() || !rect.Contains(local) || !shown || !shown->animation) return false;
   const TGAnimation& animation = *shown->animation;
   const TPictureIO* picture = animation.GetFramePicture();
   const TModel3D* model = animation.GetModel();

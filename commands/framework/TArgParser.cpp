@@ -91,7 +91,8 @@ TArgValue& TArgParser::SetFlagValue(const WString& longName) {
 
 namespace {
 
-// The raw field of the table at the (absolute) index is not nil.
+// The raw field of the table at the (absolute) index is not nil: the flags
+// table is recognised and read raw.
 bool HasField(lua_State* L, int index, const char* name) {
   lua_pushstring(L, name);
   const bool present = lua_rawget(L, index) != LUA_TNIL;
@@ -99,22 +100,49 @@ bool HasField(lua_State* L, int index, const char* name) {
   return present;
 }
 
-bool HasStringField(lua_State* L, int index, const char* name) {
-  lua_pushstring(L, name);
-  const bool isString = lua_rawget(L, index) == LUA_TSTRING;
-  lua_pop(L, 1);
-  return isString;
+// The shape of a variant's table by its fields, read as a script would
+// read them (through a metatable, Lua's error kept when it raises); none
+// when no shape fits or a read raised (LuaReadRaised tells which).
+class TShapeReads {
+ public:
+  TShapeReads(lua_State* L, int index) : m_state(L), m_index(index) {}
+  // The field's type; LUA_TNONE after a raise.
+  int FieldType(const char* name) {
+    if (m_raised) return LUA_TNONE;
+    const int type = LuaIndexField(m_state, m_index, name);
+    if (type == LUA_TNONE) {
+      m_raised = true;
+    } else {
+      lua_pop(m_state, 1);
+    }
+    return type;
+  }
+  bool Present(const char* name) {
+    const int type = FieldType(name);
+    return type != LUA_TNIL && type != LUA_TNONE;
+  }
+  bool Raised() const { return m_raised; }
+
+ private:
+  lua_State* m_state;
+  int m_index;
+  bool m_raised = false;
+};
+
+int32_t ShapeOfFields(TShapeReads& reads) {
+  if (reads.FieldType("path") == LUA_TSTRING) return kArgSprite;
+  const bool x = reads.Present("x");
+  const bool y = reads.Present("y");
+  if (x && y && reads.Present("width") && reads.Present("height")) return kArgRect;
+  if (x && y) return kArgPoint;
+  if (reads.FieldType("text") == LUA_TSTRING) return kArgText;
+  return kArgNone;
 }
 
-// The shape of a table by its fields; none when no shape fits.
 int32_t ShapeOfTable(lua_State* L, int index) {
-  if (HasStringField(L, index, "path")) return kArgSprite;
-  const bool x = HasField(L, index, "x");
-  const bool y = HasField(L, index, "y");
-  if (x && y && HasField(L, index, "width") && HasField(L, index, "height")) return kArgRect;
-  if (x && y) return kArgPoint;
-  if (HasStringField(L, index, "text")) return kArgText;
-  return kArgNone;
+  TShapeReads reads(L, index);
+  const int32_t shape = ShapeOfFields(reads);
+  return reads.Raised() ? kArgNone : shape;
 }
 
 bool IsFlagsTable(lua_State* L, int index) { return lua_type(L, index) == LUA_TTABLE && HasField(L, index, "flags"); }
@@ -135,6 +163,7 @@ bool ReadTable(lua_State* L, TArgValue& out, int32_t wanted, int index) {
     case kArgLuaTable: out.Clear(); return true;
     case kArgVariant: {
       const int32_t detected = DetectTableType(L, index);
+      if (detected == kArgNone) return false;  // a metamethod raised
       if (detected == kArgVariant) {
         out.Clear();
         return true;
@@ -243,10 +272,14 @@ WString LuaStringToWide(lua_State* L, int index) {
 
 int32_t DetectTableType(lua_State* L, int index) {
   index = lua_absindex(L, index);
+  // The reads below and the protected index of a metatable's lookup.
+  if (!lua_checkstack(L, 8)) return kArgNone;
+  LuaForgetReadError();
   const int32_t shape = ShapeOfTable(L, index);
-  if (shape != kArgNone) return shape;
+  if (shape != kArgNone || LuaReadRaised()) return shape;
   int32_t type = kArgVariant;
-  switch (lua_rawgeti(L, index, 1)) {
+  switch (LuaIndexElement(L, index, 1)) {
+    case LUA_TNONE: return kArgNone;  // the lookup raised: nothing was pushed
     case LUA_TBOOLEAN: type = kArgBoolList; break;
     case LUA_TNUMBER: type = kArgFloatList; break;
     case LUA_TSTRING: type = kArgStringList; break;
@@ -257,7 +290,7 @@ int32_t DetectTableType(lua_State* L, int index) {
         case kArgRect: type = kArgRectList; break;
         case kArgPoint: type = kArgPointList; break;
         case kArgText: type = kArgTextList; break;
-        default: break;
+        default: type = LuaReadRaised() ? kArgNone : kArgVariant; break;
       }
       break;
     default: break;

@@ -5,7 +5,7 @@
 // Flags come as one last Lua table marked by a field "flags" that is not nil;
 // each flag is the field of its long name or, when that is nil, of its short
 // name: startSound("corpath:a.ogg", {flags=1, volume=70}). The flags table
-// and the shape tests of variant tables are read raw, and the value readers
+// is read raw, and the shape tests of variant tables and the value readers
 // of the object model run metamethods only inside protected calls, so
 // parsing never raises a Lua error through the command's C++ frames (the
 // command call raises a metamethod's error after them). Those
@@ -75,5 +75,7 @@ bool ReadLuaArgument(lua_State* L, TArgValue& out, int32_t wanted, int index);
 
 // The type a table at the index stands for when a variant is wanted: sprite,
 // rect, point or text by its fields, else a list by its first element;
-// variant when nothing fits.
+// variant when nothing fits. The fields are read as a script reads them,
+// through the table's metatable; none when they could not be read (after
+// a metamethod that raised, LuaReadRaised is true and its error kept).
 int32_t DetectTableType(lua_State* L, int index);

@@ -144,8 +144,9 @@ bool ExecuteCommandString(const WString& text, TArgValue** result, int groupMark
   bool ok = luaL_loadstring(L, code.c_str()) == LUA_OK && LuaPCallFromEngine(L, 0, LUA_MULTRET, 0) == LUA_OK;
   if (!ok) {
     const char* message = lua_tostring(L, -1);
-    LOG_ERR(u"%s", Utf8StdStringToWString(message != nullptr ? message : "(error object is not a string)"));
-    LOG_ERR(u"Command string: %s", text);
+    const int level = LuaFailureLogLevel();
+    CORV_LOG(level, u"%s", Utf8StdStringToWString(message != nullptr ? message : "(error object is not a string)"));
+    CORV_LOG(level, u"Command string: %s", text);
     lua_pop(L, 1);
   } else {
     if (result != nullptr) *result = &g_commandResult;

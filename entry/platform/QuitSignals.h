@@ -1,9 +1,10 @@
 // What asks the player to quit from outside its event queue: SIGINT and
 // SIGTERM (our own handlers, installed first thing in main, in place of
 // SDL's, which come only with SDL_Init), and for a script that runs long,
-// a closed window. A pending quit also interrupts the running Lua script
-// (lua/host/LuaLimits.h). The main loop takes the quit at its next pass and
-// shuts down as on any quit.
+// a closed window. A pending quit also ends a runaway Lua script, one still
+// running a second after it (lua/host/LuaLimits.h); the frame's other
+// scripts finish. The main loop takes the quit at its next pass and shuts
+// down as on any quit.
 #pragma once
 
 #include <cstdint>

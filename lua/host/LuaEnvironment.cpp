@@ -124,6 +124,14 @@ void OpenStandardLibraries(lua_State* L) {
   lua_pop(L, 2);
 }
 
+// "debugerror", the report of the engine's message handler: an error the
+// quit raised to end a runaway script is no script error (the quit's own
+// line has said it); every other goes to the developer tools' report.
+int ReportScriptError(lua_State* L) {
+  if (IsLuaCallEndedByQuit()) return 0;
+  return ReportLuaError(L);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -196,7 +204,7 @@ void SetupLuaEnvironment(TCorvantine* registry, const WString& appDir, const WSt
   SetGlobalText(L, "localAppDir", appDir);
   SetGlobalText(L, "localResourcesDir", resourcesDir);
 
-  lua_pushcfunction(L, ReportLuaError);
+  lua_pushcfunction(L, ReportScriptError);
   lua_setglobal(L, "debugerror");
   if (luaL_loadstring(L, "function debugfunc(err) debugerror(err) end") == LUA_OK) {
     lua_pcall(L, 0, LUA_MULTRET, 0);

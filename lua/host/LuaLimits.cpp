@@ -31,6 +31,14 @@ bool g_memoryRefused = false;
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt is set from a signal handler");
 std::atomic<bool> g_interrupt{false};
+// The main thread's view of the quit: when it first saw the request, and
+// whether its one line has been logged.
+bool g_quitSeen = false;
+uint64_t g_quitSeenMs = 0;
+uint64_t g_quitGraceMs = kLuaQuitGraceMs;
+bool g_quitSaid = false;
+// The quit interrupted the outermost call (kept until the next one begins).
+bool g_endedByQuit = false;
 
 lua_State* g_mainThread = nullptr;
 TLuaQuitProbe g_quitProbe = nullptr;
@@ -62,6 +70,17 @@ char g_callScript[LUA_IDSIZE] = "";
 // What really passes: the engine clock's monotonic time.
 uint64_t NowMs() { return MonotonicMs(); }
 
+// Whether a quit is pending and its grace has passed; the first look at a
+// pending quit starts the grace.
+bool IsQuitDue(uint64_t now) {
+  if (!g_interrupt.load(std::memory_order_relaxed)) return false;
+  if (!g_quitSeen) {
+    g_quitSeen = true;
+    g_quitSeenMs = now;
+  }
+  return now - g_quitSeenMs >= g_quitGraceMs;
+}
+
 void Hook(lua_State* L, lua_Debug* ar);
 
 void SetHook(lua_State* L, int count) {
@@ -82,11 +101,18 @@ bool RunsMessageHandler(lua_State* L, lua_Debug* ar) {
 
 // Ends the running script: raised at this hook and, with the count at 1,
 // at every later instruction, so a pcall of the script's own cannot go on.
-void Interrupt(lua_State* L, lua_Debug* ar) {
+void Interrupt(lua_State* L, lua_Debug* ar, uint64_t now) {
   if (RunsMessageHandler(L, ar)) return;
   if (lua_gethookcount(L) != 1) SetHook(L, 1);
   g_raising = true;
+  g_endedByQuit = true;
   lua_getinfo(L, "Sl", ar);
+  if (!g_quitSaid) {
+    // The one line of this quit; the call's failure is not logged as one.
+    g_quitSaid = true;
+    LOG_WARN(u"The quit ends Lua script %s:%d: execution interrupted (still running %d ms after the quit)",
+             MakeWideString(ar->short_src), ar->currentline, static_cast<int>(now - g_quitSeenMs));
+  }
   lua_pushfstring(L, "%s:%d: execution interrupted", ar->short_src, ar->currentline);
   lua_error(L);
 }
@@ -116,8 +142,9 @@ void NoteRunningScript(lua_State* L, lua_Debug* ar) {
 
 void CountHook(lua_State* L, lua_Debug* ar) {
   if (g_callDepth == 0) return;
-  if (g_interrupt.load(std::memory_order_relaxed)) {
-    Interrupt(L, ar);  // comes back only inside the message handler
+  const uint64_t now = NowMs();
+  if (IsQuitDue(now)) {
+    Interrupt(L, ar, now);  // comes back only inside the message handler
     return;
   }
   // A coroutine left at every instruction by an interrupt that has been
@@ -125,7 +152,6 @@ void CountHook(lua_State* L, lua_Debug* ar) {
   if (lua_gethookcount(L) == 1) SetHook(L, kLuaHookInstructions);
   if (IsPastCallDepthLimit(L)) RaiseStackOverflow(L, ar);  // comes back only inside the message handler
   if (g_lastScript[0] == 0) NoteRunningScript(L, ar);
-  const uint64_t now = NowMs();
   const uint64_t running = now - g_callStartMs;
   if (!g_longCallWarned && running >= g_longCallMs) {
     g_longCallWarned = true;
@@ -133,11 +159,14 @@ void CountHook(lua_State* L, lua_Debug* ar) {
     LOG_WARN(u"Lua script '%s' has run for %d s in one call (now at line %d); it goes on",
              MakeWideString(ar->short_src), static_cast<int>(running / 1000), ar->currentline);
   }
-  if (g_quitProbe != nullptr && running >= kProbeAfterMs && now - g_lastProbeMs >= kProbeEveryMs) {
+  // The probe looks for a quit that none has asked for yet; the one it
+  // finds has its grace too.
+  if (g_quitProbe != nullptr && !g_interrupt.load(std::memory_order_relaxed) && running >= kProbeAfterMs &&
+      now - g_lastProbeMs >= kProbeEveryMs) {
     g_lastProbeMs = now;
     NoteRunningScript(L, ar);
     g_quitProbe();
-    if (g_interrupt.load(std::memory_order_relaxed)) Interrupt(L, ar);
+    if (IsQuitDue(now)) Interrupt(L, ar, now);
   }
 }
 
@@ -224,11 +253,19 @@ void ForgetLimitedLuaState(lua_State* L) {
 
 void RequestLuaInterrupt() { g_interrupt.store(true, std::memory_order_relaxed); }
 
-void ClearLuaInterrupt() { g_interrupt.store(false, std::memory_order_relaxed); }
+void ClearLuaInterrupt() {
+  g_interrupt.store(false, std::memory_order_relaxed);
+  g_quitSeen = false;
+  g_quitSaid = false;
+}
 
 bool IsLuaInterruptRequested() { return g_interrupt.load(std::memory_order_relaxed); }
 
-int LuaFailureLogLevel() { return IsLuaInterruptRequested() ? LOG_WARNING : LOG_ERROR; }
+void SetLuaQuitGrace(uint64_t ms) { g_quitGraceMs = ms; }
+
+bool IsLuaCallEndedByQuit() { return g_endedByQuit; }
+
+int LuaFailureLogLevel() { return g_endedByQuit ? LOG_MAX : LOG_ERROR; }
 
 void SetLuaQuitProbe(TLuaQuitProbe probe) { g_quitProbe = probe; }
 
@@ -271,7 +308,10 @@ TLuaCallScope::TLuaCallScope(lua_State* L, int functionIndex) {
     std::memcpy(g_callScript, ar.short_src, sizeof g_callScript);
   }
   g_callDepth = 1;
+  g_endedByQuit = false;
   g_callStartMs = NowMs();
+  // A quit that came while no script ran: its grace starts now.
+  IsQuitDue(g_callStartMs);
   g_lastProbeMs = g_callStartMs;
   g_longCallWarned = false;
   g_memoryRefused = false;

@@ -6,10 +6,14 @@
 //           grow past the limit: the script gets Lua's "not enough memory",
 //           the outermost call logs one warning naming the script, and the
 //           garbage it leaves is collected at once
-//   quit    RequestLuaInterrupt (safe in a signal handler) makes the running
-//           script end with "execution interrupted" at its next count hook;
-//           it raises at every instruction after that, so a script's own
-//           pcall cannot swallow it, until the outermost call is left
+//   quit    RequestLuaInterrupt (safe in a signal handler) asks for the
+//           quit; the scripts that run go on (those of the frame it comes
+//           in finish), and one still running the quit's grace after it was
+//           first seen is a runaway: it ends with "execution interrupted" at
+//           its next count hook, said in one warning line as the quit ending
+//           it, not as a script error; it raises at every instruction after
+//           that, so a script's own pcall cannot swallow it, until the
+//           outermost call is left
 //   time    a call that runs for 10 s without a quit goes on, with one
 //           warning naming the script; while a call runs longer than a
 //           moment, the installed quit probe (the game's look at the window)
@@ -40,6 +44,11 @@ inline constexpr size_t kMinLuaMemoryLimit = size_t{64} << 20;
 inline constexpr int kLuaHookInstructions = 1000;
 // A call that runs this long is warned about once.
 inline constexpr uint64_t kLuaLongCallMs = 10000;
+// How long a quit lets the scripts that run go on before it interrupts the
+// one still running: far longer than a frame's scripts take, even in a
+// sanitizer build on a loaded machine; short enough for Ctrl-C to feel
+// prompt.
+inline constexpr uint64_t kLuaQuitGraceMs = 1000;
 // The levels a script's stack may have (Lua functions and the C functions
 // between them, as lua_getstack counts them) before "stack overflow": more
 // than a script that ends needs (a recursive fill of a 90 x 90 grid), few
@@ -64,15 +73,22 @@ lua_State* NewLimitedLuaState();
 // Called before the state closes.
 void ForgetLimitedLuaState(lua_State* L);
 
-// A quit is pending: the running script (and any that runs long enough for
-// a count hook) ends with "execution interrupted". Async-signal-safe.
+// A quit is pending: a script still running the grace after the main
+// thread first saw the request (at a count hook or as a call began), and any
+// that runs long enough for a count hook after that, ends with "execution
+// interrupted". Async-signal-safe.
 void RequestLuaInterrupt();
 // The quit has been acted on (scripts of the shutdown run in full).
 void ClearLuaInterrupt();
 bool IsLuaInterruptRequested();
-// The level a failed call from the engine is logged at: an error, but a
-// warning while a quit is pending, as the quit ended the script (a Ctrl-C
-// that lands in a frame's drawing script is no fault of the script's).
+// The grace of a quit (kLuaQuitGraceMs unless set).
+void SetLuaQuitGrace(uint64_t ms);
+// The quit interrupted the outermost call that runs, or, between calls, the
+// last one: its failure is the quit ending it, which the quit's own line
+// has said.
+bool IsLuaCallEndedByQuit();
+// The level a failed call from the engine is logged at: an error, but
+// trace for a call the quit ended (a Ctrl-C is no fault of the script's).
 int LuaFailureLogLevel();
 
 // Asked while a call runs longer than a moment, about every 100 ms: the

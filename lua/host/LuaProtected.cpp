@@ -35,7 +35,7 @@ bool CallProtected(lua_State* L, const char16_t* what, int argCount, TProtectedB
   const int status = LuaPCallFromEngine(L, argCount, 0, 0);
   if (status != LUA_OK && what != nullptr) {
     const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(error object is not a string)";
-    LogWithUtf8Arg(LOG_ERROR, WString(what) + u" failed: %s", message);
+    LogWithUtf8Arg(LuaFailureLogLevel(), WString(what) + u" failed: %s", message);
   }
   lua_settop(L, top);
   return status == LUA_OK;

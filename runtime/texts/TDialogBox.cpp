@@ -215,15 +215,18 @@ void TDialogBox::Draw() {
 
 namespace {
 
-TRect PictureRect(const TPictureIO& picture) {
-  return TRect(picture.GetPosition().x, picture.GetPosition().y, picture.GetWidth(), picture.GetHeight());
+// Whether the point lies on the picture: an arrow without a picture (its
+// rectangle 0 x 0) lies nowhere.
+bool IsOverPicture(const TPictureIO& picture, const TPoint& point) {
+  const TRect rect(picture.GetPosition().x, picture.GetPosition().y, picture.GetWidth(), picture.GetHeight());
+  return rect.HasArea() && rect.Contains(point);
 }
 
 }  // namespace
 
 void TDialogBox::UpdateHover(const TPoint& cursor) {
-  m_overScrollUp = m_canScrollUp && PictureRect(m_scrollUpActive).Contains(cursor);
-  m_overScrollDown = m_canScrollDown && PictureRect(m_scrollDownActive).Contains(cursor);
+  m_overScrollUp = m_canScrollUp && IsOverPicture(m_scrollUpActive, cursor);
+  m_overScrollDown = m_canScrollDown && IsOverPicture(m_scrollDownActive, cursor);
   int32_t found = -1;
   if (m_area.Contains(cursor)) {
     for (size_t i = 0; i < m_lines.size(); ++i) {

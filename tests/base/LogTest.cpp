@@ -316,6 +316,28 @@ TEST_F(LogTest, ErrorObserverSeesOnlyErrorLinesAsWritten) {
   EXPECT_EQ(text, "error 3");
 }
 
+std::vector<std::string> g_observedWarnings;
+void ObserveWarning(const std::string& line) { g_observedWarnings.push_back(line); }
+
+TEST_F(LogTest, WarningObserverSeesOnlyWarningLinesAsWritten) {
+  g_observedWarnings.clear();
+  {
+    const TScopedHooks observer(&SetLogWarningObserver, &ObserveWarning);
+    LogMessage(LOG_INFO, u"info %d", 1);
+    LogMessage(LOG_WARNING, u"warning %d", 2);
+    LogMessage(LOG_ERROR, u"error %d", 3);
+    LogMessage(LOG_MAX, u"trace %d", 4);
+  }
+  LogMessage(LOG_WARNING, u"warning %d", 5);
+  const std::vector<std::string> lines = FileLines();
+  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(g_observedWarnings.size(), 1u);
+  EXPECT_EQ(g_observedWarnings[0], lines[1]);
+  std::string text;
+  ASSERT_TRUE(StripStamp(g_observedWarnings[0], text));
+  EXPECT_EQ(text, "warning 2");
+}
+
 TEST(LogLevel, MacrosTestTheLevelBeforeEvaluatingArguments) {
   const int saved = gLogLevel;
   SetLogLevel(LOG_WARNING);

@@ -8,6 +8,9 @@
 #include "CommandTestSupport.h"
 #include "commands/framework/TCommandQueue.h"
 #include "lua/host/LuaLibraries.h"
+#include "runtime/ScriptHandlers.h"
+#include "runtime/TGameController.h"
+#include "runtime/Tweens.h"
 
 using namespace command_test;
 
@@ -235,6 +238,50 @@ TEST_F(CommandFrameworkTest, CommandsRunInsideCoroutines) {
     assert(a == Scenes.Kitchen and b == 9)
   )lua");
   EXPECT_EQ(GetLuaState(), L);
+}
+
+// Every command argument that is read from a Lua table into a value (a
+// point, a list, a variant's table) reads it as a script would: a
+// metamethod that raises gives the script its own error, not the command's
+// syntax error, logs no syntax line, and the command does nothing.
+TEST_F(CommandFrameworkTest, ATableArgumentWhoseMetamethodRaisesGivesTheScriptItsError) {
+  TCorObjRef door = Object(Scene("Kitchen"), "Door");
+  door.SetPoint(F::ObjectPosition, TPoint(7, 8));
+  SetLuaGlobalObject("door", door);
+  Expect(R"lua(
+    function raising(fields)
+      return setmetatable(fields or {}, {__index = function(t, k) error('no ' .. tostring(k), 0) end})
+    end
+  )lua");
+  // The controller's mouse speed as it is: createEvent's axis move would set it.
+  const TPoint mouseSpeed = gameControl.GetGameController()->GetMouseSpeed();
+  const struct {
+    const char* call;
+    const char* error;
+  } cases[] = {
+      {"startObjectTween(door, CObjectPosition, raising({x = 1, y = 2}), {x = 90, y = 90}, 100, 17)", "no path"},
+      {"startObjectTween(door, CObjectPosition, {x = 1, y = 2}, raising({path = 9}), 100, 17)", "no x"},
+      {"isPointInsidePolygon(raising({x = 1}), {{x = 0, y = 0}, {x = 9, y = 0}, {x = 0, y = 9}})", "no y"},
+      {"isPointInsidePolygon({x = 1, y = 1}, {{x = 0, y = 0}, raising({x = 9})})", "no y"},
+      {"isPointInsidePolygon({x = 1, y = 1}, raising())", "no 1"},
+      {"setWindowSize(raising({x = 640}))", "no y"},
+      {"setCursorPos(raising())", "no x"},
+      {"createEvent('eEvtControllerAxisMouseMove', raising({x = 100}), 19, 9)", "no y"},
+      {"registerEventHandler('mouseEvent', 'onMouse', raising())", "no 1"},
+      {"registerEventHandler('mouseEvent', 'onMouse', setmetatable({12}, {__index = function() error('at 2', 0) end}))",
+       "at 2"},
+      {"shaderUniform(1, 'tint', raising())", "no path"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    TLogCapture log;
+    ExpectError(c.call, c.error);
+    EXPECT_FALSE(log.Contains("Wrong argument type")) << log.Text();
+  }
+  EXPECT_TRUE(gameControl.Tweens().GetObjectTweens().empty());
+  EXPECT_EQ(door.GetPoint(F::ObjectPosition), TPoint(7, 8));
+  EXPECT_TRUE(gameControl.HandlerLists().GetMouseEventHandlers().empty());
+  EXPECT_EQ(gameControl.GetGameController()->GetMouseSpeed(), mouseSpeed);
 }
 
 TEST_F(CommandFrameworkTest, LongErrorTextsAreCutAtACharacter) {

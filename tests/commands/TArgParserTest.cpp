@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "CommandTestSupport.h"
+#include "data/LuaValues.h"
 
 using namespace command_test;
 
@@ -248,12 +249,26 @@ TEST_F(TArgParserTest, DetectsTableShapes) {
       {"{{text='a'}}", kArgTextList},
       {"{{}}", kArgVariant},
       {"{print}", kArgVariant},
-      {"setmetatable({}, {__index = function() error('no') end})", kArgVariant},
+      // Fields are read as a script reads them, through the metatable; a
+      // metamethod that raises leaves no type, and its error is kept.
+      {"setmetatable({}, {__index = {x = 1, y = 2}})", kArgPoint},
+      {"setmetatable({}, {__index = {path = 'a.png'}})", kArgSprite},
+      {"setmetatable({}, {__index = {{x = 1, y = 2}}})", kArgPointList},
+      {"{setmetatable({}, {__index = {text = 'a'}})}", kArgTextList},
+      {"setmetatable({}, {__index = function() return nil end})", kArgVariant},
+      {"setmetatable({}, {__index = function() error('no') end})", kArgNone},
+      {"setmetatable({x = 1}, {__index = function(t, k) if k == 'y' then error('no y') end end})", kArgNone},
+      {"setmetatable({x = 1, y = 2}, {__index = function(t, k) if k == 'width' then error('no') end end})", kArgNone},
+      {"setmetatable({}, {__index = function(t, k) if k == 1 then error('no 1') end end})", kArgNone},
+      {"{setmetatable({}, {__index = function() error('no') end})}", kArgNone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);
     ASSERT_EQ(luaL_dostring(L, (std::string("return ") + c.table).c_str()), LUA_OK);
     EXPECT_EQ(DetectTableType(L, -1), c.type);
+    EXPECT_EQ(LuaReadRaised(), c.type == kArgNone);
+    EXPECT_EQ(lua_gettop(L), 1) << "the stack as it was";
+    LuaForgetReadError();
     lua_settop(L, 0);
   }
 }

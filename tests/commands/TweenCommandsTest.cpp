@@ -136,6 +136,63 @@ TEST_F(TweenCommandsTest, StartObjectTween) {
   EXPECT_TRUE(gameControl.Tweens().GetObjectTweens().empty());
 }
 
+// A from or to table whose metamethod raises, read as a script would read
+// it: the script gets that error (not the command's syntax error), no tween
+// starts and the field keeps its value. A table whose metatable answers the
+// coordinates is a point like any other.
+TEST_F(TweenCommandsTest, AFromOrToTableWhoseMetamethodRaisesGivesItsError) {
+  Expect(R"lua(
+    -- Raises for every key it is asked for.
+    function raising(fields)
+      return setmetatable(fields or {}, {__index = function(t, k) error('p raised', 0) end})
+    end
+    -- Raises for one key only and answers nil for the others.
+    function raisingAt(key, fields)
+      return setmetatable(fields or {}, {__index = function(t, k) if k == key then error('no ' .. tostring(k), 0) end end})
+    end
+  )lua");
+  const struct {
+    const char* call;
+    const char* error;
+  } cases[] = {
+      {"startObjectTween(door, CObjectPosition, raising(), {x = 90, y = 90}, 100, 17)", "p raised"},
+      {"startObjectTween(door, CObjectPosition, {x = 0, y = 0}, raising(), 100, 17)", "p raised"},
+      {"startObjectTween(door, CObjectPosition, raising({x = 1}), {x = 90, y = 90}, 100, 17)", "p raised"},
+      {"startObjectTween(door, CObjectPosition, raisingAt('y', {x = 1}), {x = 90, y = 90}, 100, 17)", "no y"},
+      {"startObjectTween(door, CObjectPosition, {x = 0, y = 0}, raisingAt('x'), 100, 17)", "no x"},
+      {"startObjectTween(door, CObjectPosition, raisingAt('width', {x = 1, y = 2}), {x = 9, y = 9}, 100, 17)",
+       "no width"},
+      {"startObjectTween(door, CObjectPosition, raisingAt('path'), {x = 9, y = 9}, 100, 17)", "no path"},
+      {"startObjectTween(door, CObjectPosition, raisingAt('text'), {x = 9, y = 9}, 100, 17)", "no text"},
+      {"startObjectTween(door, CObjectDirection, 0, raisingAt(1), 100, 17)", "no 1"},
+      {"startObjectTween(door, CObjectDirection, {raising()}, 5, 100, 17)", "p raised"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    door.SetPoint(F::ObjectPosition, TPoint(7, 8));
+    door.SetInt(F::ObjectDirection, 3);
+    TLogCapture log;
+    ExpectError(c.call, c.error);
+    EXPECT_FALSE(log.Contains("Wrong argument type")) << log.Text();
+    EXPECT_TRUE(gameControl.Tweens().GetObjectTweens().empty());
+    Frame(100);
+    EXPECT_EQ(door.GetPoint(F::ObjectPosition), TPoint(7, 8));
+    EXPECT_EQ(door.GetInt(F::ObjectDirection), 3);
+  }
+
+  // A point answered through its metatable (a class of points, say).
+  door.SetPoint(F::ObjectPosition, TPoint(7, 8));
+  Expect("startObjectTween(door, CObjectPosition, setmetatable({}, {__index = {x = 10, y = 20}}), "
+         "setmetatable({}, {__index = function(t, k) return k == 'x' and 30 or k == 'y' and 40 or nil end}), 100, 17)");
+  Frame(100);
+  EXPECT_EQ(door.GetPoint(F::ObjectPosition), TPoint(30, 40));
+  // A syntax error afterwards is one again.
+  TLogCapture log;
+  ExpectError("startObjectTween(door, CObjectPosition, print, {x = 1, y = 1}, 100, 17)",
+              "test:1: Invalid syntax for command startObjectTween");
+  EXPECT_TRUE(log.Contains("Wrong argument type for Argument #3 (expected variant)")) << log.Text();
+}
+
 TEST_F(TweenCommandsTest, OneTweenPerObjectField) {
   TCorObjRef window = Object(kitchen, "Window");
   SetLuaGlobalObject("window", window);

@@ -3,7 +3,9 @@
 // with its two choices there, a click
 // takes the first, its spoken line is shown for its time and then goes, the
 // cutscene it leads to skips with Escape into its end state, and the second
-// choice ends the dialog. A second run plays the cutscene to its end, where
+// choice ends the dialog. Opened a third time on a panel of one line (the
+// game's own keys), the second choice made active scrolls the list, and a
+// click at (0, 0), where the arrows have no picture, runs that choice. A second run plays the cutscene to its end, where
 // the Butler walks (tests/e2e/cutscene.script).
 #include <cmath>
 #include <cstdio>
@@ -83,8 +85,26 @@ void CheckWalkUp(const TDemoRun& run) {
         "the hero stays where he stopped while the dialog is open");
 }
 
+// The game's own keys for its dialogs, as a game's controller.lua would
+// have them: "1" makes the hero's dialog panel one line high (the dialogs
+// opened after it scroll), "2" makes the second choice the active one.
+constexpr const char* kChoiceKeys =
+    "function chooseByKey(kind, character)\n"
+    "  if kind ~= eEvtKeyDown then return false end\n"
+    "  if character == '1' then\n"
+    "    getObject('Characters[Hero]'):setValue(CCharacterDialogArea, {x = 40, y = 408, width = 560, height = 30})\n"
+    "    return true\n"
+    "  end\n"
+    "  if character ~= '2' or game:getLink(CGameDialog):isEmpty() then return false end\n"
+    "  system.dialogActiveOption = 1\n"
+    "  dialogChoiceByKey = system.dialogActiveOption .. ' at ' .. system.dialogScrollPosition\n"
+    "  return true\n"
+    "end\n"
+    "registerEventHandler('keyEvent', 'chooseByKey')\n";
+
 void PlayDialog() {
   TDemoSandbox sandbox;
+  WriteText(sandbox.BinDir() + "/controller.lua", kChoiceKeys);
   const TDemoRun run = PlayDemo(sandbox, "dialog.script");
 
   CheckLines(run, {
@@ -137,6 +157,13 @@ void PlayDialog() {
       {"frame 537 value ActiveTexts:NoThanks TextCurrentText = Nothing, thank you.", "the second choice is said"},
       {"frame 657 value Game GameDialog = -", "the second choice ends the dialog"},
       {"frame 657 value Game GameCurrentText = -", "and leaves no line shown"},
+      {"frame 706 value Game GameDialog = ButlerTalk", "Use on the Butler opens the dialog a third time"},
+      {"frame 710 lua dialogChoiceByKey = 1 at 1",
+       "the game's key makes the second choice the active one, scrolled into the one-line panel"},
+      {"frame 712 click 0 0", "a click with the pointer at (0, 0)"},
+      {"frame 718 value Game GameDialog = -", "the click at (0, 0) runs the active choice, which ends the dialog"},
+      {"frame 722 value ActiveTexts:NoThanks TextCurrentText = Nothing, thank you.",
+       "the active choice is said: the arrows without a picture took no click"},
   });
   CheckRunEnded(run, "dialog");
 }

@@ -87,13 +87,22 @@ std::string TDemoRun::Last(const std::string& prefix) const {
   return std::string();
 }
 
-std::string TDemoRun::Errors() const {
-  std::string errors;
+namespace {
+
+// The results' lines that start with the prefix, without it, one a line.
+std::string LinesOf(const std::vector<std::string>& lines, const std::string& prefix) {
+  std::string found;
   for (const std::string& line : lines) {
-    if (line.compare(0, 6, "error ") == 0) errors += "\n  " + line.substr(6);
+    if (line.compare(0, prefix.size(), prefix) == 0) found += "\n  " + line.substr(prefix.size());
   }
-  return errors;
+  return found;
 }
+
+}  // namespace
+
+std::string TDemoRun::Errors() const { return LinesOf(lines, "error "); }
+
+std::string TDemoRun::Warnings() const { return LinesOf(lines, "warning "); }
 
 TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const std::vector<std::string>& args,
                   const std::vector<std::string>& extraEnv, const TRunOptions& options) {

@@ -57,6 +57,8 @@ struct TDemoRun {
   std::string Last(const std::string& prefix) const;
   // The results' "error ..." lines, one per line of the text.
   std::string Errors() const;
+  // The results' "warning ..." lines, the same way.
+  std::string Warnings() const;
 };
 
 // Plays the demo in the sandbox (the player's -w and args) driven by the
@@ -108,7 +110,7 @@ inline constexpr int kScreenshotTolerance = 8;
 // runs them by ascending order. A scenario registers itself from its own
 // file: static const bool registered = RegisterDemoScenario(20, "walk", &Play);
 // The X11 run plays only the scenarios registered for it: the hall, the
-// study and the menu.
+// study, the menu and the quits (the window's close through the server).
 using TDemoScenario = void (*)();
 enum class TScenarioRuns { OffscreenOnly, AlsoInX11 };
 bool RegisterDemoScenario(int order, const char* name, TDemoScenario play,

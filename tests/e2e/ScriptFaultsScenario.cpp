@@ -168,6 +168,10 @@ void CheckQuitDuringScript(const TDemoRun& run, const TDemoSandbox& sandbox, con
   Check(ended >= 10 && ended < 600, what + ": the quit ends the game soon after the script began",
         "ended after frame " + std::to_string(ended));
   Check(Contains(run.log, "execution interrupted"), what + ": the script is interrupted");
+  // A second after the signal: the quit's own line, once, and no error.
+  const std::string warnings = run.Warnings();
+  Check(Count(warnings, "The quit ends Lua script ") == 1 && Count(warnings, "\n") == 1 && run.Errors().empty(),
+        what + ": one warning says the quit ended the script; no error line", warnings + run.Errors());
   const std::vector<std::string> configs = sandbox.FindFiles("config.ini");
   const std::string config = configs.empty() ? std::string() : ReadText(configs[0]);
   const bool written = Contains(config, "MusicVolume = ");
@@ -200,6 +204,7 @@ void CheckValues(const TDemoRun& run, const TDemoSandbox&) {
       {"readerMatrix", "no length; 2.0,3.0,4.0,5.0", "the graphics table's matrix: the metamethod's error, no change"},
       {"readerPane", "no width", "a text scroll pane's rect: the metamethod's error"},
       {"readerCommand", "no x", "a command's point argument: the metamethod's error"},
+      {"readerTween", "no path; kept", "startObjectTween's from table: the metamethod's error, no tween"},
       {"videos", "0 1 0 movies\\painting.mp4", "openedVideos: none, the one opened, none after it finished"},
       {"keyWrapped", "true", "a key text whose table index wraps names nothing"},
       {"keySaturated", "true", "a key text whose table index saturates names nothing"},
@@ -209,6 +214,10 @@ void CheckValues(const TDemoRun& run, const TDemoSandbox&) {
     const std::string got = run.Last("frame 1 lua " + std::string(value.global) + " = ");
     Check(got == value.expected, value.what, got);
   }
+  const std::string before = "(" + run.Last("frame 1 lua keyStart = ") + ")";
+  Check(before != "()" && run.Last("frame 4 value Objects:Key ObjectPosition = ") == before,
+        "the tween whose from table raised never writes the key's position",
+        before + " -> " + run.Last("frame 4 value Objects:Key ObjectPosition = "));
   Check(Contains(run.log, "Can't find object (4294967300,") && Contains(run.log, "Can't find object (99999999999999999999,1)"),
         "the key texts that name nothing are logged as objects not found");
   Check(run.Errors().empty(), "a script's values: no error line", run.Errors());
@@ -307,6 +316,10 @@ const TScriptCase kCases[] = {
      "local pane = graphics.createTextScrollPane()\n"
      "readerPane = attempt(function() pane.rect = raising({x = 1, y = 2}) end)\n"
      "readerCommand = attempt(function() setCursorPos(raising()) end)\n"
+     "readerTween = attempt(function()\n"
+     "  startObjectTween(key, CObjectPosition, raising(), {x = 90, y = 90}, 100, 17)\n"
+     "end) .. '; ' .. kept()\n"
+     "keyStart = position\n"
      "local before = #graphics.openedVideos()\n"
      "local movie = graphics.movieOpen('movies/painting.mp4')\n"
      "local open = graphics.openedVideos()\n"
@@ -317,7 +330,8 @@ const TScriptCase kCases[] = {
      "keySaturated = tostring(getObject('(99999999999999999999,1)'):isEmpty())\n"
      "keyOrdinary = getObject('(4,' .. hall.id .. ')'):getName()\n",
      "1 lua readerSetValue\n1 lua readerField\n1 lua readerPointList\n1 lua readerRect\n1 lua readerSprite\n"
-     "1 lua readerMatrix\n1 lua readerPane\n1 lua readerCommand\n1 lua videos\n1 lua keyWrapped\n"
+     "1 lua readerMatrix\n1 lua readerPane\n1 lua readerCommand\n1 lua readerTween\n"
+     "1 lua keyStart\n4 value Objects:Key ObjectPosition\n1 lua videos\n1 lua keyWrapped\n"
      "1 lua keySaturated\n1 lua keyOrdinary\n5 quit\n",
      CheckValues},
 };

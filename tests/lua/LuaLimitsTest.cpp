@@ -21,10 +21,16 @@ using namespace lua_test;
 
 namespace {
 
+// The time a quit leaves a running script in these tests: an endless one
+// ends soon.
+constexpr uint64_t kTestQuitGraceMs = 20;
+
 class LuaLimitsTest : public TLuaTest {
  protected:
+  LuaLimitsTest() { SetLuaQuitGrace(kTestQuitGraceMs); }
   ~LuaLimitsTest() override {
     ClearLuaInterrupt();
+    SetLuaQuitGrace(kLuaQuitGraceMs);
     SetLuaMemoryLimit(kDefaultLuaMemoryLimit);
     SetLuaQuitProbe(nullptr);
     SetLuaLongCallWarning(kLuaLongCallMs);
@@ -99,11 +105,90 @@ TEST_F(LuaLimitsTest, APendingQuitInterruptsEndlessScripts) {
   }
 }
 
-// A script that a quit ends did nothing wrong: its line is a warning, so a
-// Ctrl-C that lands in a frame's drawing script logs no error. A script's
-// own failure, with no quit pending, is still an error. Strings and hook
-// functions alike.
-TEST_F(LuaLimitsTest, AScriptAQuitEndsIsAWarningAndAScriptsOwnFailureAnError) {
+// A quit lets the scripts of the frame it comes in finish: the one that
+// runs when it comes, and those that run after it, as long as each ends
+// within the quit's grace (kLuaQuitGraceMs). Nothing is logged of them.
+TEST_F(LuaLimitsTest, AQuitLetsTheRunningScriptsFinish) {
+  SetLuaQuitGrace(kLuaQuitGraceMs);
+  ASSERT_TRUE(RunLuaString("function draw() local n = 0 for i = 1, 100000 do n = n + i end drawn = n end", "defs.lua"));
+  TLogCapture log(LOG_INFO);
+  std::thread quit([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    RequestLuaInterrupt();
+  });
+  // 200 ms of work, the quit coming after 20 ms of them.
+  EXPECT_TRUE(RunLuaString("local t = os.clock() while os.clock() - t < 0.2 do end finished = 1", "frame.lua"));
+  quit.join();
+  ASSERT_TRUE(IsLuaInterruptRequested());
+  // The rest of the frame: a hook and a draw string.
+  EXPECT_TRUE(CallLuaHook("draw", {}, {}));
+  EXPECT_TRUE(RunLuaString("draw() drawnTwice = drawn * 2", "drawFunc"));
+  EXPECT_EQ(Global("finished"), 1);
+  EXPECT_EQ(Global("drawn"), lua_Integer{100000} * 100001 / 2);
+  EXPECT_EQ(Global("drawnTwice"), lua_Integer{100000} * 100001);
+  EXPECT_EQ(log.Text(), "");
+}
+
+// A script still running when the quit's grace has passed is a runaway: it
+// is interrupted, and that is one line at warning level that says the quit
+// ended it, with the script, its line and "execution interrupted"; no
+// failure and no traceback at info level or above. Further calls of the
+// same quit are interrupted without a line; once the quit is cleared,
+// scripts run, and the next quit says so again.
+TEST_F(LuaLimitsTest, AScriptStillRunningAfterTheGraceIsEndedByTheQuitInOneLine) {
+  SetLuaQuitGrace(100);
+  ASSERT_TRUE(RunLuaString("function spin() while true do end end", "defs.lua"));
+  std::string infoAndAbove;
+  std::string warnings;
+  {
+    TLogCapture info(LOG_INFO);
+    static std::chrono::steady_clock::time_point requested;
+    std::thread quit([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      requested = std::chrono::steady_clock::now();
+      RequestLuaInterrupt();
+    });
+    EXPECT_TRUE(RunLuaString("while true do end", "runaway.lua"));
+    const auto ended = std::chrono::steady_clock::now();
+    quit.join();
+    // The grace is counted on the engine's clock, in whole milliseconds.
+    EXPECT_GE(ended - requested, std::chrono::milliseconds(95)) << "it ran on for the grace";
+    // A hook of the same quit, past its grace: interrupted at once, no line.
+    EXPECT_FALSE(CallLuaHook("spin", {}, {}));
+    infoAndAbove = info.Text();
+  }
+  const std::vector<std::string> lines = [&] {
+    std::vector<std::string> all;
+    for (size_t at = 0, nl; (nl = infoAndAbove.find('\n', at)) != std::string::npos; at = nl + 1) {
+      all.push_back(infoAndAbove.substr(at, nl - at));
+    }
+    return all;
+  }();
+  ASSERT_EQ(lines.size(), 1u) << infoAndAbove;
+  EXPECT_NE(lines[0].find("The quit ends Lua script [string \"runaway.lua\"]:1: execution interrupted"),
+            std::string::npos)
+      << lines[0];
+  {
+    TLogCapture warning(LOG_WARNING);
+    RequestLuaInterrupt();
+    EXPECT_FALSE(CallLuaHook("spin", {}, {}));
+    warnings = warning.Text();
+  }
+  EXPECT_EQ(warnings, "") << "the same quit: no second line";
+  ClearLuaInterrupt();
+  ExpectTheNextCallRuns();
+  TLogCapture again(LOG_WARNING);
+  RequestLuaInterrupt();
+  EXPECT_FALSE(CallLuaHook("spin", {}, {}));
+  EXPECT_EQ(again.Count("The quit ends Lua script [string \"defs.lua\"]:1: execution interrupted"), 1)
+      << again.Text();
+  EXPECT_EQ(again.Lines().size(), 1u) << again.Text();
+}
+
+// A script that a quit ends did nothing wrong: its failure is no error (the
+// quit's own line says what happened). A script's own failure, with no quit
+// pending, is still an error. Strings and hook functions alike.
+TEST_F(LuaLimitsTest, AScriptAQuitEndsLogsNoErrorAndAScriptsOwnFailureAnError) {
   ASSERT_TRUE(RunLuaString("function spin() while true do end end function fail() error('broken') end", "defs.lua"));
   const struct {
     const char* what;

@@ -275,6 +275,48 @@ TEST_F(TDialogBoxTest, ScrollingByScriptWheelAndArrows) {
 
 // A vertical space that cancels the line height makes a step lower
 // nothing: the script's scroll-into-view stops instead of looping.
+// Scroll arrows without a picture have no rectangle to be hovered in: a
+// pointer at (0, 0), where a headless run starts, neither hovers them nor
+// turns a click into a scroll step, and the click runs the active choice.
+TEST_F(TDialogBoxTest, ArrowsWithoutAPictureAreNeverHovered) {
+  for (const char* text : {"One", "Two", "Three"}) AddPart(dialog, text);
+  hero.SetRect(F::CharacterDialogArea, TRect(0, 0, 200, 20));  // one line fits
+  control.Texts().StartDialog(dialog);
+  ASSERT_TRUE(Box().CanScrollDown());
+  for (const TPoint& at : {TPoint(0, 0), TPoint(1, 1), TPoint(0, 1)}) {
+    SCOPED_TRACE(at.x * 10 + at.y);
+    Box().UpdateHover(at);
+    EXPECT_FALSE(Box().IsOverScrollDown());
+    EXPECT_FALSE(Box().IsOverScrollUp());
+  }
+  // Scrolled by one, the up arrow can scroll too; neither is hovered.
+  Box().SetScrollPosition(1);
+  ASSERT_TRUE(Box().CanScrollUp());
+  Box().UpdateHover(TPoint(0, 0));
+  EXPECT_FALSE(Box().IsOverScrollUp());
+  EXPECT_FALSE(Box().IsOverScrollDown());
+  Box().SetScrollPosition(0);
+
+  // The pointer at (0, 0) lies on the first choice: a click chooses it.
+  Box().UpdateHover(TPoint(0, 0));
+  ASSERT_EQ(Box().GetActiveOption(), 0);
+  Box().SelectPart();
+  EXPECT_EQ(Box().GetScrollPosition(), 0);
+  EXPECT_FALSE(Box().IsShown()) << "the choice runs and closes the box";
+  EXPECT_TRUE(Game().GetLink(F::GameDialog).IsEmpty());
+
+  // A choice a script made active, the pointer at (0, 0) outside the
+  // area: the click runs it, it does not scroll.
+  hero.SetRect(F::CharacterDialogArea, TRect(10, 100, 200, 20));
+  control.Texts().StartDialog(dialog);
+  ASSERT_TRUE(Box().CanScrollDown());
+  Box().SetActiveOption(1);
+  Box().UpdateHover(TPoint(0, 0));
+  EXPECT_EQ(Box().GetActiveOption(), 1);
+  Box().SelectPart();
+  EXPECT_FALSE(Box().IsShown());
+}
+
 TEST_F(TDialogBoxTest, ScrollingIntoViewEndsWhenAStepMovesNothing) {
   hero.SetInt(F::CharacterDialogVerticalSpace, -10);
   hero.SetRect(F::CharacterDialogArea, TRect(10, 100, 200, 5));

@@ -215,6 +215,26 @@ TEST_F(TGInterfaceTest, APlacedPictureIsHitWhereItIsDrawn) {
   EXPECT_FALSE(panel.HitTest(TPoint(119, 320)));
 }
 
+// An interface without a background picture and without a border has no
+// rectangle to be hit in: not at its own position either, (0, 0) for one
+// at the top left, where a headless run starts the pointer. A border gives
+// it one.
+TEST_F(TGInterfaceTest, AnInterfaceWithoutAPictureOrBorderIsNeverHit) {
+  TCorObjRef bare = NewNamed(T::Interfaces, "Bare");
+  bare.SetBool(F::InterfaceVisible, true);
+  THInterface panel(bare);
+  panel.SetPosition(TPoint(0, 0));
+  EXPECT_EQ(panel.GetHitRect(), TRect(0, 0, 0, 0));
+  for (const TPoint& at : {TPoint(0, 0), TPoint(1, 0), TPoint(0, 1), TPoint(-1, 0)}) {
+    EXPECT_FALSE(panel.HitTest(at)) << at.x << "," << at.y;
+  }
+  panel.SetPosition(TPoint(30, 40));
+  EXPECT_FALSE(panel.HitTest(TPoint(30, 40)));
+  bare.SetPoints(F::InterfaceBorder, {TPoint(0, 0), TPoint(20, 0), TPoint(20, 20), TPoint(0, 20)});
+  EXPECT_TRUE(panel.HitTest(TPoint(40, 50)));
+  EXPECT_FALSE(panel.HitTest(TPoint(60, 70)));
+}
+
 TEST_F(TGInterfaceTest, BordersAndHitTests) {
   THInterface panel(row);
   panel.SetPosition(TPoint(100, 200));

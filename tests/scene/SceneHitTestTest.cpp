@@ -15,7 +15,11 @@ namespace {
 
 class TSceneHitTestTest : public TSceneGameTest {
  protected:
-  TSceneHitTestTest() : row(NewScene()) {}
+  TSceneHitTestTest() : row(NewScene()) {
+    // An opaque frame for the characters.
+    const std::vector<uint8_t> png = picture_test::EncodeRgbaPng(16, 16, std::vector<uint8_t>(16 * 16 * 4, 255));
+    m_frames.WriteFile("opaque.png", std::string(png.begin(), png.end()));
+  }
   // An object with the square (x, y) .. (x + size, y + size) as polygon.
   TCorObjRef Square(const char* name, int x, int y, int size) {
     TCorObjRef object = NewObject(row, name);
@@ -24,9 +28,10 @@ class TSceneHitTestTest : public TSceneGameTest {
     return object;
   }
   uint32_t EntityOf(const TCorObjRef& object) { return CurrentScene()->FindObjectEntity(object); }
-  // A character standing on the scene and shown by an animation without a
-  // frame picture, which counts as hit inside its (empty) rectangle.
-  TTestCharacter& Character(const char* name, float key) {
+  // A character standing on the scene, shown by an animation of one opaque
+  // 16 x 16 frame from (-8, -8) to (8, 8), or, without frame, by an
+  // animation without a frame picture, whose rectangle is 0 x 0.
+  TTestCharacter& Character(const char* name, float key, bool frame = true) {
     TCorObjRef character = NewCharacter(name);
     TTestCharacter& runtime = AddRuntimeCharacter(character);
     const uint32_t e = runtime.GetEntity();
@@ -38,7 +43,25 @@ class TSceneHitTestTest : public TSceneGameTest {
     registry.AddTag<EInteractable>(e);
     registry.AddTag<EInteractWithAnimation>(e);
     registry.Emplace<RTransform>(e);
-    m_animations.push_back(std::make_unique<TGAnimation>());
+    if (!frame) {
+      m_animations.push_back(std::make_unique<TGAnimation>());
+    } else {
+      std::vector<TCorObjRef> outfits;
+      runtime.GetLinks(F::CharacterOutfits, TLinkOrder::Stored, outfits);
+      EXPECT_FALSE(outfits.empty());
+      TCorObjRef data = game.CreateObject(T::Animations, outfits.empty() ? TCorObjRef() : outfits[0],
+                                          F::OutfitTalkAnimations, false);
+      TSprite sprite;
+      sprite.SetPath(TUtf8Buffer(m_frames.Engine("opaque.png")));
+      data.SetSprites(F::AnimationSprites, {sprite});
+      m_animations.push_back(std::make_unique<TGAnimation>(game.CreateActiveObject(T::ActiveAnimations, data), data));
+      TGAnimation& animation = *m_animations.back();
+      animation.Start(false, 100.0f);
+      animation.Update(true);
+      EXPECT_NE(animation.GetFramePicture(), nullptr);
+      if (animation.GetFramePicture()) animation.GetFramePicture()->EnsureTexture(TPictureLoadMode::kCachedTexture);
+      animation.SetPosition(TPoint(-8, -8), 100.0f);
+    }
     registry.Emplace<RAnimation>(e, RAnimation{m_animations.back().get()});
     return runtime;
   }
@@ -50,9 +73,11 @@ class TSceneHitTestTest : public TSceneGameTest {
     Game().SetLink(F::GameActiveCommand, command, false);
     return command;
   }
+  picture_test::TTestRenderer renderer;
   TCorObjRef row;
 
  private:
+  TTempFolder m_frames{"corv-hit-frames"};
   std::vector<std::unique_ptr<TGAnimation>> m_animations;
 };
 
@@ -143,8 +168,29 @@ TEST_F(TSceneHitTestTest, TheActiveCommandDecidesWhatCanBeHit) {
   EXPECT_EQ(scene.FindEntityAt(TPoint(0, 0)), kNoEntity);
 }
 
+// A character whose animation shows no picture has a 0 x 0 rectangle at its
+// origin, and one drawn at size 0 a 0 x 0 rectangle at its frame: neither
+// is hit there (a headless run's pointer starts at (0, 0)), while a
+// picture of its own size is hit on its far edges too.
+TEST_F(TSceneHitTestTest, ACharacterWithoutAPictureToShowIsNeverHit) {
+  THScene& scene = EnterScene(row);
+  Command(kUseOnAll, true);
+  TTestCharacter& ghost = Character("ghost", 1.0f, false);
+  EXPECT_EQ(GetEntityAnimationRect(ghost.GetEntity()), TRect(0, 0, 0, 0));
+  EXPECT_EQ(scene.FindEntityAt(TPoint(0, 0)), kNoEntity);
+  TTestCharacter& hero = Character("hero", 0.5f);
+  EXPECT_EQ(GetEntityAnimationRect(hero.GetEntity()), TRect(-8, -8, 16, 16));
+  for (const TPoint& at : {TPoint(0, 0), TPoint(-8, -8), TPoint(8, 8)}) {
+    EXPECT_EQ(scene.FindEntityAt(at), hero.GetEntity()) << at.x << "," << at.y;
+  }
+  registry.Get<RAnimation>(hero.GetEntity()).animation->SetPosition(TPoint(-8, -8), 0.0f);
+  EXPECT_EQ(GetEntityAnimationRect(hero.GetEntity()), TRect(-8, -8, 0, 0));
+  EXPECT_EQ(scene.FindEntityAt(TPoint(-8, -8)), kNoEntity);
+  EXPECT_EQ(scene.FindEntityAt(TPoint(0, 0)), kNoEntity);
+  LeaveCurrentScene();
+}
+
 TEST_F(TSceneHitTestTest, TransparentPartsOfACharactersFrameAreNotHit) {
-  picture_test::TTestRenderer renderer;
   // 16 x 16: the left half transparent, the right half opaque.
   std::vector<uint8_t> pixels(16 * 16 * 4, 255);
   for (int y = 0; y < 16; ++y) {
@@ -182,11 +228,11 @@ TEST_F(TSceneHitTestTest, TransparentPartsOfACharactersFrameAreNotHit) {
   EXPECT_EQ(half.width, 8);
   EXPECT_EQ(scene.FindEntityAt(TPoint(half.x + 6, half.y + 4)), hero.GetEntity());
   EXPECT_EQ(scene.FindEntityAt(TPoint(half.x + 1, half.y + 4)), EntityOf(behind));
-  // A size of 0 leaves a rectangle of one point, which the saturating
-  // division keeps inside the mask.
+  // A size of 0 leaves a rectangle of 0 x 0: the frame is hit nowhere, and
+  // its mask is not read.
   animation.SetPosition(animation.GetFramePosition(), 0.0f);
   const TRect none = GetEntityAnimationRect(hero.GetEntity());
-  scene.FindEntityAt(TPoint(none.x, none.y));
+  EXPECT_EQ(scene.FindEntityAt(TPoint(none.x, none.y)), EntityOf(behind));
   registry.Remove<RAnimation>(hero.GetEntity());
   LeaveCurrentScene();
 }
