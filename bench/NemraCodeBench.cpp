@@ -64,6 +64,7 @@
 #include "nemra/runtime/frontend/FrontEnd.h"
 #include "nemra/runtime/frontend/Modules.h"
 #include "nemra/support/codegen/InlineOperators.h"
+#include "nemra/support/codegen/ProgramTrees.h"
 #include "nemra/support/codegen/RuntimeStandIns.h"
 #include "nemra/support/codegen/TreeBuilder.h"
 #include "nemra/treecreator/NemraTreeCreator.h"
@@ -134,19 +135,6 @@ struct TPrograms {
   int functions = 0;  // MIR functions the compile makes
 };
 
-TNode Inc(VarDefNode* local) { return Op("Inc", UseRef(local)); }
-
-// for (int name = from; name < limit; name++) { body }, or <= with `inclusive`.
-std::unique_ptr<ForNode> CountedLoop(const char* name, TNode from, std::function<TNode(VarDefNode*)> limit,
-                                     VarDefNode*& variable, bool inclusive = false) {
-  auto counter = Var(name, Int(), std::move(from));
-  variable = counter.get();
-  TNodes init;
-  init.push_back(N(std::move(counter)));
-  auto loop = For(std::move(init), Op(inclusive ? "Leq" : "Le", Use(variable), limit(variable)), Inc(variable));
-  return loop;
-}
-
 TPrograms BuildPrograms(TTestEngineApi& api, TTreeBuilder& builder, const std::string& suffix) {
   TPrograms programs;
   ClassDef* math = api.AddClass(("Math" + suffix).c_str());
@@ -157,44 +145,9 @@ TPrograms BuildPrograms(TTestEngineApi& api, TTreeBuilder& builder, const std::s
 
   // Sieve: bool[] flags = new bool[n + 1]; count the numbers left unmarked.
   ClassDef* programsClass = builder.NewClass(("Programs" + suffix).c_str());
-  const TypeDesc bools = builder.ArrayOf(Bool());
-  {
-    FunctionDef* f = builder.AddMethod(programsClass, "Sieve", {{"n", Int()}}, Int(), TMethod::Static);
-    auto flags = Var("flags", bools, NewArray(bools, Op("Add", Arg(f, 0), I(1))));
-    VarDefNode* pf = flags.get();
-    auto count = Var("count", Int(), I(0));
-    VarDefNode* pc = count.get();
-    VarDefNode* pi = nullptr;
-    auto outer = CountedLoop("i", I(2), [&](VarDefNode*) { return Arg(f, 0); }, pi, true);
-    VarDefNode* pj = nullptr;
-    auto inner = CountedLoop("j", Op("Add", Use(pi), Use(pi)), [&](VarDefNode*) { return Arg(f, 0); }, pj, true);
-    inner->step = Op("AddAssign", UseRef(pj), Use(pi));
-    inner->body = Seq(Assign(ElemRef(Use(pf), Use(pj)), B(true)));
-    outer->body = Seq(If(Op("Not", Elem(Use(pf), Use(pi))), Seq(Inc(pc), N(std::move(inner)))));
-    f->body = Seq(N(std::move(flags)), N(std::move(count)), N(std::move(outer)), Return(Use(pc)));
-    programs.sieve = f;
-  }
+  programs.sieve = AddSieveTree(builder, programsClass);
   // Matrix multiply of n x n doubles.
-  const TypeDesc doubles = builder.ArrayOf(Double());
-  {
-    FunctionDef* f = builder.AddMethod(programsClass, "MatMul", {{"a", doubles}, {"b", doubles}, {"c", doubles}, {"n", Int()}},
-                                       Void(), TMethod::Static);
-    auto n = [f] { return Arg(f, 3); };
-    VarDefNode *pi = nullptr, *pj = nullptr, *pk = nullptr;
-    auto li = CountedLoop("i", I(0), [&](VarDefNode*) { return n(); }, pi);
-    auto lj = CountedLoop("j", I(0), [&](VarDefNode*) { return n(); }, pj);
-    auto lk = CountedLoop("k", I(0), [&](VarDefNode*) { return n(); }, pk);
-    auto sum = Var("s", Double(), D(0.0));
-    VarDefNode* ps = sum.get();
-    lk->body = Seq(Op("AddAssign", UseRef(ps),
-                      Op("Mul", Elem(Arg(f, 0), Op("Add", Op("Mul", Use(pi), n()), Use(pk))),
-                         Elem(Arg(f, 1), Op("Add", Op("Mul", Use(pk), n()), Use(pj))))));
-    lj->body = Seq(N(std::move(sum)), N(std::move(lk)),
-                   Assign(ElemRef(Arg(f, 2), Op("Add", Op("Mul", Use(pi), n()), Use(pj))), Use(ps)));
-    li->body = Seq(N(std::move(lj)));
-    f->body = Seq(N(std::move(li)));
-    programs.matmul = f;
-  }
+  programs.matmul = AddMatMulTree(builder, programsClass);
   // N-body: the bodies' velocities and positions for a number of steps.
   ClassDef* body = builder.NewClass(("Body" + suffix).c_str());
   VariableDef* x = builder.AddField(body, "x", Double());
@@ -356,13 +309,7 @@ TPrograms BuildPrograms(TTestEngineApi& api, TTreeBuilder& builder, const std::s
     f->body = Seq(N(std::move(total)), N(std::move(depths)), Return(Use(pt)));
     programs.trees = f;
   }
-  {
-    FunctionDef* f = builder.AddMethod(programsClass, "Fib", {{"n", Int()}}, Int(), TMethod::Static);
-    f->body = Seq(If(Op("Le", Arg(f, 0), I(2)), Seq(Return(Arg(f, 0)))),
-                  Return(Op("Add", CallStatic(f, List(Op("Sub", Arg(f, 0), I(1)))),
-                            CallStatic(f, List(Op("Sub", Arg(f, 0), I(2)))))));
-    programs.fib = f;
-  }
+  programs.fib = AddFibTree(builder, programsClass);
   programs.classes = {body, shape, rect, circle, node, programsClass};
   for (ClassDef* cls : programs.classes) builder.Seal(cls);
   // The MIR functions: every class's constructor (body and entry), its

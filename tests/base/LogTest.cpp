@@ -61,6 +61,12 @@ class LogTest : public ::testing::Test {
     while ((n = fread(chunk, 1, sizeof(chunk), m_target.stream)) > 0) text.append(chunk, n);
     return text;
   }
+  // Empties the file for the lines that follow.
+  void ClearFile() {
+    fflush(m_target.stream);
+    ASSERT_EQ(ftruncate(fileno(m_target.stream), 0), 0);
+    rewind(m_target.stream);
+  }
   std::vector<std::string> FileLines() {
     std::vector<std::string> lines;
     const std::string text = FileText();
@@ -294,48 +300,43 @@ TEST_F(LogTest, StandardOutputThatIsABrokenPipeIsIgnored) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-std::vector<std::string> g_observedErrors;
-void ObserveError(const std::string& line) { g_observedErrors.push_back(line); }
+std::vector<std::string> g_observedLines;
+void ObserveLine(const std::string& line) { g_observedLines.push_back(line); }
 
-TEST_F(LogTest, ErrorObserverSeesOnlyErrorLinesAsWritten) {
-  g_observedErrors.clear();
-  {
-    const TScopedHooks observer(&SetLogErrorObserver, &ObserveError);
-    LogMessage(LOG_INFO, u"info %d", 1);
-    LogMessage(LOG_WARNING, u"warning %d", 2);
-    LogMessage(LOG_ERROR, u"error %d", 3);
-    LogMessage(LOG_MAX, u"trace %d", 4);
+// Each observer sees the lines of its own level alone, as written to the
+// file, and nothing once it is taken out.
+TEST_F(LogTest, ObserversSeeOnlyTheLinesOfTheirLevelAsWritten) {
+  struct TCase {
+    const char* name;
+    void (*install)(TLogErrorObserver);
+    int level;
+    size_t fileLine;
+    const char* text;
+  };
+  const TCase cases[] = {
+      {"errors", &SetLogErrorObserver, LOG_ERROR, 2, "error 3"},
+      {"warnings", &SetLogWarningObserver, LOG_WARNING, 1, "warning 2"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearFile();
+    g_observedLines.clear();
+    {
+      const TScopedHooks observer(c.install, &ObserveLine);
+      LogMessage(LOG_INFO, u"info %d", 1);
+      LogMessage(LOG_WARNING, u"warning %d", 2);
+      LogMessage(LOG_ERROR, u"error %d", 3);
+      LogMessage(LOG_MAX, u"trace %d", 4);
+    }
+    LogMessage(c.level, u"after %d", 5);
+    const std::vector<std::string> lines = FileLines();
+    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(g_observedLines.size(), 1u);
+    EXPECT_EQ(g_observedLines[0], lines[c.fileLine]);
+    std::string text;
+    ASSERT_TRUE(StripStamp(g_observedLines[0], text));
+    EXPECT_EQ(text, c.text);
   }
-  LogMessage(LOG_ERROR, u"error %d", 5);
-  const std::vector<std::string> lines = FileLines();
-  ASSERT_EQ(lines.size(), 5u);
-  ASSERT_EQ(g_observedErrors.size(), 1u);
-  EXPECT_EQ(g_observedErrors[0], lines[2]);
-  std::string text;
-  ASSERT_TRUE(StripStamp(g_observedErrors[0], text));
-  EXPECT_EQ(text, "error 3");
-}
-
-std::vector<std::string> g_observedWarnings;
-void ObserveWarning(const std::string& line) { g_observedWarnings.push_back(line); }
-
-TEST_F(LogTest, WarningObserverSeesOnlyWarningLinesAsWritten) {
-  g_observedWarnings.clear();
-  {
-    const TScopedHooks observer(&SetLogWarningObserver, &ObserveWarning);
-    LogMessage(LOG_INFO, u"info %d", 1);
-    LogMessage(LOG_WARNING, u"warning %d", 2);
-    LogMessage(LOG_ERROR, u"error %d", 3);
-    LogMessage(LOG_MAX, u"trace %d", 4);
-  }
-  LogMessage(LOG_WARNING, u"warning %d", 5);
-  const std::vector<std::string> lines = FileLines();
-  ASSERT_EQ(lines.size(), 5u);
-  ASSERT_EQ(g_observedWarnings.size(), 1u);
-  EXPECT_EQ(g_observedWarnings[0], lines[1]);
-  std::string text;
-  ASSERT_TRUE(StripStamp(g_observedWarnings[0], text));
-  EXPECT_EQ(text, "warning 2");
 }
 
 TEST(LogLevel, MacrosTestTheLevelBeforeEvaluatingArguments) {

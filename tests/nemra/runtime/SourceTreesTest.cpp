@@ -1,21 +1,20 @@
 // Code from source is the code of the trees the analysis is taken to leave:
 // the code benchmark's sieve, matrix product and fib, compiled once from
 // their source through the front end and the analysis and once as checked
-// trees made by hand (tests/nemra/support/codegen/TreeBuilder.h, as the
-// benchmark makes them), emit the same MIR instructions one by one. An
+// trees made by hand (tests/nemra/support/codegen/ProgramTrees.h, the
+// benchmark's own), emit the same MIR instructions one by one. An
 // extra conversion, check, reload or call that the analysis left in a
 // source's tree would show here as a difference.
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "RuntimeFixture.h"
 #include "nemra/mir/mir.h"
-#include "nemra/support/codegen/TreeBuilder.h"
+#include "nemra/support/codegen/ProgramTrees.h"
 
 using namespace trees;
 
@@ -102,69 +101,17 @@ class SourceTrees : public TRuntimeTest {
     return lines;
   }
 
-  // The trees of the three as the benchmark builds them.
+  // The trees of the three, the benchmark's own.
   struct THandBuilt {
     FunctionDef* sieve = nullptr;
     FunctionDef* matmul = nullptr;
     FunctionDef* fib = nullptr;
   };
-  THandBuilt Build(TTreeBuilder& builder, ClassDef* cls) {
+  static THandBuilt Build(TTreeBuilder& builder, ClassDef* cls) {
     THandBuilt built;
-    auto inc = [](VarDefNode* local) { return Op("Inc", UseRef(local)); };
-    auto loop = [](const char* name, TNode from, TNode limit, VarDefNode*& variable, bool inclusive) {
-      auto counter = Var(name, Int(), std::move(from));
-      variable = counter.get();
-      TNodes init;
-      init.push_back(N(std::move(counter)));
-      return For(std::move(init), Op(inclusive ? "Leq" : "Le", Use(variable), std::move(limit)),
-                 Op("Inc", UseRef(variable)));
-    };
-    const TypeDesc bools = builder.ArrayOf(Bool());
-    {
-      FunctionDef* f = builder.AddMethod(cls, "Sieve", {{"n", Int()}}, Int(), TMethod::Static);
-      auto flags = Var("flags", bools, NewArray(bools, Op("Add", Arg(f, 0), I(1))));
-      VarDefNode* pf = flags.get();
-      auto count = Var("count", Int(), I(0));
-      VarDefNode* pc = count.get();
-      VarDefNode* pi = nullptr;
-      auto outer = loop("i", I(2), Arg(f, 0), pi, true);
-      VarDefNode* pj = nullptr;
-      auto inner = loop("j", Op("Add", Use(pi), Use(pi)), Arg(f, 0), pj, true);
-      inner->step = Op("AddAssign", UseRef(pj), Use(pi));
-      inner->body = Seq(Assign(ElemRef(Use(pf), Use(pj)), B(true)));
-      outer->body = Seq(If(Op("Not", Elem(Use(pf), Use(pi))), Seq(inc(pc), N(std::move(inner)))));
-      f->body = Seq(N(std::move(flags)), N(std::move(count)), N(std::move(outer)), Return(Use(pc)));
-      built.sieve = f;
-    }
-    const TypeDesc doubles = builder.ArrayOf(Double());
-    {
-      FunctionDef* f = builder.AddMethod(cls, "MatMul", {{"a", doubles}, {"b", doubles}, {"c", doubles}, {"n", Int()}},
-                                         Void(), TMethod::Static);
-      auto n = [f] { return Arg(f, 3); };
-      VarDefNode *pi = nullptr, *pj = nullptr, *pk = nullptr;
-      auto li = loop("i", I(0), n(), pi, false);
-      auto lj = loop("j", I(0), n(), pj, false);
-      auto lk = loop("k", I(0), n(), pk, false);
-      auto sum = Var("s", Double(), D(0.0));
-      VarDefNode* ps = sum.get();
-      lk->body = Seq(Op("AddAssign", UseRef(ps),
-                        Op("Mul", Elem(Arg(f, 0), Op("Add", Op("Mul", Use(pi), n()), Use(pk))),
-                           Elem(Arg(f, 1), Op("Add", Op("Mul", Use(pk), n()), Use(pj))))));
-      lj->body = Seq(N(std::move(sum)), N(std::move(lk)),
-                     Assign(ElemRef(Arg(f, 2), Op("Add", Op("Mul", Use(pi), n()), Use(pj))), Use(ps)));
-      li->body = Seq(N(std::move(lj)));
-      f->body = Seq(N(std::move(li)));
-      built.matmul = f;
-    }
-    {
-      FunctionDef* f = builder.AddMethod(cls, "Fib", {{"n", Int()}}, Int(), TMethod::Static);
-      TNodes first, second;
-      first.push_back(Op("Sub", Arg(f, 0), I(1)));
-      second.push_back(Op("Sub", Arg(f, 0), I(2)));
-      f->body = Seq(If(Op("Le", Arg(f, 0), I(2)), Seq(Return(Arg(f, 0)))),
-                    Return(Op("Add", CallStatic(f, std::move(first)), CallStatic(f, std::move(second)))));
-      built.fib = f;
-    }
+    built.sieve = AddSieveTree(builder, cls);
+    built.matmul = AddMatMulTree(builder, cls);
+    built.fib = AddFibTree(builder, cls);
     return built;
   }
 };
