@@ -210,14 +210,14 @@ void SaveTable(lua_State* L, TDump& dump, int table, const TCorObjRef& parent, i
     const int keyType = lua_type(L, -2);
     const int valueType = lua_type(L, -1);
     std::string keyText;
-    // Why a key of a kind the savegame keeps cannot be kept (empty: it can).
+    // Why a key of a kind the savegame keeps cannot be kept (empty: it can),
+    // and a number key as the warnings show it.
     const char16_t* keyLost = nullptr;
     std::string shownKey;
     if (keyType == LUA_TSTRING) {
       size_t length = 0;
       const char* key = lua_tolstring(L, -2, &length);
       keyText.assign(key, length);
-      shownKey = ShownBytes(keyText);
       // The name is kept as its bytes up to the first zero byte.
       if (keyText.find('\0') != std::string::npos) keyLost = u"its name holds a zero byte";
     } else if (keyType == LUA_TNUMBER) {
@@ -236,6 +236,11 @@ void SaveTable(lua_State* L, TDump& dump, int table, const TCorObjRef& parent, i
     }
     bool save = keyType == LUA_TSTRING || keyType == LUA_TNUMBER;
     if (save && globals && IsBuiltinGlobalName(Utf8StdStringToWString(keyText))) save = false;
+    // The variable as the warnings name it, made only for them and for the
+    // tables below it (a string key shown as a Lua literal shows it).
+    auto shownName = [&] {
+      return VariableName(tableName, keyType == LUA_TSTRING ? ShownBytes(keyText) : shownKey);
+    };
     const int value = lua_gettop(L);
     switch (valueType) {
       case LUA_TBOOLEAN:
@@ -248,7 +253,7 @@ void SaveTable(lua_State* L, TDump& dump, int table, const TCorObjRef& parent, i
     }
     if (save && keyLost != nullptr) {
       LOG_WARN(u"The Lua variable '%s' is not saved: %s, which a savegame cannot keep",
-               Utf8StdStringToWString(VariableName(tableName, shownKey)), keyLost);
+               Utf8StdStringToWString(shownName()), keyLost);
       save = false;
     }
     if (save) {
@@ -288,7 +293,7 @@ void SaveTable(lua_State* L, TDump& dump, int table, const TCorObjRef& parent, i
       if (valueType == LUA_TSTRING && !TextKeepsBytes(text, valueText)) {
         if (text.size() > static_cast<size_t>(INT32_MAX / 4 * 3)) {
           LOG_WARN(u"The Lua variable '%s' is saved as its text only: its %lld bytes are more than a savegame keeps",
-                   Utf8StdStringToWString(VariableName(tableName, shownKey)), static_cast<long long>(text.size()));
+                   Utf8StdStringToWString(shownName()), static_cast<long long>(text.size()));
         } else {
           TCorObjRef bytes = dump.registry->CreateObject(kScriptVariables, variable, F::ScriptVariableItems, false);
           bytes.SetName(TUtf8Buffer(kStringBytesName));
@@ -307,7 +312,7 @@ void SaveTable(lua_State* L, TDump& dump, int table, const TCorObjRef& parent, i
                    Utf8StdStringToWString(top));
         } else {
           lua_checkstack(L, 4);
-          SaveTable(L, dump, value, variable, depth + 1, top, VariableName(tableName, shownKey));
+          SaveTable(L, dump, value, variable, depth + 1, top, shownName());
         }
       }
     }
