@@ -9,10 +9,11 @@
 //
 // A fact dies where one of its registers is written. A null check whose
 // register is known non-null, or a range check already passed by the same
-// index against the same count, is deleted; a second read of the same
-// immutable memory becomes a move from the first (and its uses read the
-// first where both are written once). Nothing moves, so a failure comes
-// from the same check as before, after the same stores.
+// index against the same count, is deleted; where a register written once
+// already holds the same immutable memory as a second read, written once
+// too, the read's uses read that register (the read dies). A read left in
+// a loop is hoisted from there (OptimizeLoops). Nothing moves, so a
+// failure comes from the same check as before, after the same stores.
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -30,6 +31,19 @@ enum class TFact : uint8_t { NonNull, Count, InRange, InRangeOf };
 using TMemKey = std::tuple<uint32_t, uint32_t, uint8_t, int64_t, uint8_t>;
 
 TMemKey KeyOf(const TOp& mem) { return {mem.reg, mem.index, mem.scale, mem.i, mem.memType}; }
+
+// Does a register of this type hold a value of the memory type whole (a
+// 32-bit register holds an I64 count cut to its low half)?
+bool HoldsWhole(MIR_type_t reg, unsigned mem) {
+  switch (mem) {
+    case MIR_T_I64:
+    case MIR_T_P: return reg == MIR_T_I64 || reg == MIR_T_P;
+    case MIR_T_I32: return reg == MIR_T_I32 || reg == MIR_T_I64 || reg == MIR_T_P;
+    case MIR_T_F: return reg == MIR_T_F;
+    case MIR_T_D: return reg == MIR_T_D;
+    default: return false;
+  }
+}
 
 // An index: a register, or a constant (register 0).
 struct TIndexKey {
@@ -81,8 +95,9 @@ class TChecks {
   std::map<std::pair<TIndexKey, TMemKey>, int> m_inRangeOf;  // index below the count of a memory
   std::map<std::pair<TIndexKey, uint32_t>, int> m_inRange;   // index below a count register
   size_t m_words = 0;
-  // Reads of immutable memory that became moves: (instruction, source).
+  // Reads of immutable memory that an earlier one gives: (instruction, source).
   std::vector<std::pair<uint32_t, uint32_t>> m_moved;
+  std::vector<uint32_t> m_writes;  // by register
 };
 
 int TChecks::AddFact(TFact kind, std::initializer_list<uint32_t> regs) {
@@ -114,6 +129,7 @@ void TChecks::Enumerate() {
       const uint32_t c = ins.ops[0].reg;
       const TMemKey key = KeyOf(ins.ops[1]);
       if (c == ins.ops[1].reg || c == ins.ops[1].index || m_countFacts.count({key, c})) continue;
+      if (!HoldsWhole(m_ir.TypeOf(c), ins.ops[1].memType)) continue;
       const int f = AddFact(TFact::Count, {ins.ops[1].reg, ins.ops[1].index, c});
       m_countFacts[{key, c}] = f;
       m_countsOf[key].push_back(f);
@@ -179,10 +195,11 @@ void TChecks::Step(TIns& ins, std::vector<uint64_t>& set, bool apply) {
     const TMemKey key = KeyOf(ins.ops[1]);
     const uint32_t c = ins.ops[0].reg;
     gives = CountFact(key, c);
-    if (gives >= 0 && apply) {
+    if (gives >= 0 && apply && m_writes[c] == 1) {
       for (int f : m_countsOf[key]) {
-        if (f != gives && Has(set, f)) {
-          const uint32_t from = m_facts[f].regs[2];
+        const uint32_t from = m_facts[f].regs[2];
+        if (f != gives && Has(set, f) && m_writes[from] == 1 && from > m_ir.func->nargs &&
+            m_ir.TypeOf(from) == m_ir.TypeOf(c)) {
           m_moved.push_back({static_cast<uint32_t>(&ins - m_ir.ins.data()), from});
           ins.ops[1] = TOp::Reg(from);
           break;
@@ -199,25 +216,17 @@ void TChecks::Walk(int b, std::vector<uint64_t>& set, bool apply) {
   for (uint32_t i = block.first; i < block.end; ++i) Step(m_ir.ins[i], set, apply);
 }
 
-// A read that became "mov c, c0": when c and c0 are each written once, the
-// uses of c that the move dominates read c0, and the move dies.
+// A read that became "mov c, c0" (c and c0 each written once): the uses of
+// c that the move dominates read c0, and the move dies.
 void TChecks::Propagate() {
   if (m_moved.empty()) return;
-  std::vector<uint32_t> defs(m_ir.regType.size(), 0);
-  for (const TIns& ins : m_ir.ins) {
-    if (const uint32_t d = Def(m_ir, ins)) ++defs[d];
-  }
   std::vector<uint32_t> to(m_ir.regType.size(), 0);
   std::vector<uint32_t> at(m_ir.regType.size(), 0);
-  bool any = false;
   for (const auto& [i, from] : m_moved) {
     const uint32_t c = m_ir.ins[i].ops[0].reg;
-    if (defs[c] != 1 || defs[from] != 1 || from <= m_ir.func->nargs) continue;
     to[c] = from;
     at[c] = i;
-    any = true;
   }
-  if (!any) return;
   const std::vector<int>& blockOf = m_cfg.BlockOfIns();
   for (uint32_t i = 0; i < m_ir.ins.size(); ++i) {
     TIns& ins = m_ir.ins[i];
@@ -237,6 +246,10 @@ void TChecks::Propagate() {
 void TChecks::Run() {
   Enumerate();
   if (m_facts.empty()) return;
+  m_writes.assign(m_ir.regType.size(), 0);
+  for (const TIns& ins : m_ir.ins) {
+    if (const uint32_t d = Def(m_ir, ins)) ++m_writes[d];
+  }
   std::vector<TBlock>& blocks = m_cfg.Blocks();
   const int count = static_cast<int>(blocks.size());
   // Facts at each block's start: everything for the blocks not yet reached,

@@ -157,7 +157,7 @@ class TVersioner {
   std::optional<TSpan> RangeOfVariable(uint32_t r, const TInner& inner, int depth);
   std::optional<TSpan> RangeOfWrite(uint32_t d, int depth);
   std::optional<TSpan> RangeOfSecondary(uint32_t w, uint32_t at);
-  std::optional<TOp> Count(uint32_t reg, uint32_t at);
+  std::optional<TOp> Count(uint32_t reg, uint32_t at, int depth = 0);
   std::optional<TOp> Leaf(const TOp& op);
   void Emit(const std::vector<char>& proved);
 
@@ -505,12 +505,20 @@ std::optional<TSpan> TVersioner::RangeOfSecondary(uint32_t w, uint32_t at) {
 }
 
 // A count register as the guard has it: invariant, or read in the range from
-// immutable memory of an invariant base, once, before `at`.
-std::optional<TOp> TVersioner::Count(uint32_t reg, uint32_t at) {
+// immutable memory of an invariant base (or moved from such a register),
+// once, before `at`.
+std::optional<TOp> TVersioner::Count(uint32_t reg, uint32_t at, int depth) {
   if (m_defs[reg] == 0) return TOp::Reg(reg);
-  if (m_defs[reg] != 1 || !DominatesIns(m_defAt[reg], at)) return std::nullopt;
+  if (depth > kMaxDepth || m_defs[reg] != 1 || !DominatesIns(m_defAt[reg], at)) return std::nullopt;
   const TIns& read = m_ir.ins[m_defAt[reg]];
+  auto whole = [&](uint32_t r) { return m_ir.TypeOf(r) == MIR_T_I64 || m_ir.TypeOf(r) == MIR_T_P; };
+  if (read.code == MIR_MOV && read.ops[1].IsReg() && whole(reg) && whole(read.ops[1].reg)) {
+    return Count(read.ops[1].reg, m_defAt[reg], depth + 1);
+  }
   if (read.code != MIR_MOV || !read.ops[1].IsMem() || !read.ops[1].immutable) return std::nullopt;
+  // The guard reads the count whole: a register that holds it cut to 32
+  // bits compares otherwise.
+  if (read.ops[1].memType != MIR_T_I64 || !whole(reg)) return std::nullopt;
   const TOp& mem = read.ops[1];
   if (!mem.reg || mem.index || m_defs[mem.reg] != 0) return std::nullopt;
   auto found = m_counts.find(reg);
@@ -608,7 +616,7 @@ bool TVersioner::TryLoop(const TLoop& loop) {
   m_provedBelow.clear();
   m_slowLabel = ins[top].ops[0].label;
   std::vector<char> proved(latch - top + 1, 0);
-  bool any = false;
+  bool any = false;  // a range check proved (null checks alone are not worth a copy)
   for (uint32_t i = top; i <= latch; ++i) {
     if (!IsCheck(m_ir, ins[i])) continue;
     // A proof that fails leaves the guard and its records as they were.
@@ -623,7 +631,7 @@ bool TVersioner::TryLoop(const TLoop& loop) {
     const bool ok = (IsRangeCheck(m_ir, ins[i]) ? ProveRange(i) : ProveNull(i)) && !m_alwaysSlow;
     if (ok) {
       proved[i - top] = 1;
-      any = true;
+      any = any || IsRangeCheck(m_ir, ins[i]);
     } else {
       m_guard.resize(guardSize);
       m_leaves = leaves;
