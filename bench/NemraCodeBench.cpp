@@ -11,8 +11,8 @@
 // - the checked twins (bench/baseline/NemraCodeTwins.c and
 //   NemraCodeShapeTwins.c): line by line, the same layouts, the checks as
 //   calls of no-return routines, the same count and store routines, Math.Sqrt
-//   the same out-of-line routine as ours ("checked:1" rows), which show what
-//   the checks and calls cost.
+//   an out-of-line routine ("checked:1" rows), which show what the checks
+//   and calls cost.
 //
 // Goals, in one run, read in the "checked:0" rows:
 // - BM_SourceAgainstGcc: the programs' Nemra source
@@ -109,7 +109,8 @@ void* twin_node_table = nullptr;
 void* twin_operator_new(int64_t size) { return NrOperatorNew(size); }
 void twin_release(void* object) { ReleaseStrongRef(object); }
 uint8_t twin_equality(const void* a, const void* b) { return EqualityTest(a, b); }
-// Math.Sqrt: one routine for both sides.
+// Math.Sqrt as the checked twins call it, out of line; also the native
+// behind the hand-built trees' Math.Sqrt, whose calls are an instruction.
 __attribute__((noinline)) double twin_sqrt(double value) { return std::sqrt(value); }
 void twin_object_assign(void* slot, void* reference) {
   void* old = LoadAt<void*>(slot, 0);
@@ -147,13 +148,20 @@ struct TPrograms {
   int functions = 0;  // MIR functions the compile makes
 };
 
+// Math.Sqrt of a double as the engine registers it: a native (here the
+// checked twins' routine) whose direct calls are one instruction.
+std::unique_ptr<FunctionDef> SqrtFunction() {
+  auto function =
+      FunctionDef::FunctionDefEngine(Name("Sqrt"), reinterpret_cast<uint64_t>(&twin_sqrt), Double(), {Double()});
+  function->isStatic = 1;
+  function->inlineCode = MIR_DSQRT;
+  return function;
+}
+
 TPrograms BuildPrograms(TTestEngineApi& api, TTreeBuilder& builder, const std::string& suffix) {
   TPrograms programs;
   ClassDef* math = api.AddClass(("Math" + suffix).c_str());
-  auto sqrtFunction = FunctionDef::FunctionDefEngine(Name("Sqrt"), reinterpret_cast<uint64_t>(&twin_sqrt), Double(),
-                                                     {Double()});
-  sqrtFunction->isStatic = 1;
-  FunctionDef* sqrtNative = api.AddFunction(math, std::move(sqrtFunction));
+  FunctionDef* sqrtNative = api.AddFunction(math, SqrtFunction());
 
   // Sieve: bool[] flags = new bool[n + 1]; count the numbers left unmarked.
   ClassDef* programsClass = builder.NewClass(("Programs" + suffix).c_str());
@@ -931,10 +939,7 @@ T EntryOf(const CompileResult& unit, const std::string& cls, const char* functio
 double ChainFromSource(const std::string& source, bool& ok) {
   TWorld world;
   ClassDef* math = world.api.AddClass("Math");
-  auto sqrtFunction = FunctionDef::FunctionDefEngine(Name("Sqrt"), reinterpret_cast<uint64_t>(&twin_sqrt), Double(),
-                                                     {Double()});
-  sqrtFunction->isStatic = 1;
-  world.api.AddFunction(math, std::move(sqrtFunction));
+  world.api.AddFunction(math, SqrtFunction());
   double seconds = -1;
   ok = false;
   {
