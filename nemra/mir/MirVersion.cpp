@@ -159,6 +159,7 @@ class TVersioner {
   std::optional<TSpan> RangeOfSecondary(uint32_t w, uint32_t at);
   std::optional<TOp> Count(uint32_t reg, uint32_t at, int depth = 0);
   std::optional<TOp> Leaf(const TOp& op);
+  std::vector<uint32_t> OwnRegisters();
   void Emit(const std::vector<char>& proved);
 
   // The guard's instructions.
@@ -647,6 +648,68 @@ bool TVersioner::TryLoop(const TLoop& loop) {
   return true;
 }
 
+// For each register that only the range reads and writes and that no path
+// from its top reads before writing, a new register of its type; 0 for the
+// others.
+std::vector<uint32_t> TVersioner::OwnRegisters() {
+  const size_t regs = m_ir.regType.size();
+  std::vector<char> outside(regs, 0);
+  for (uint32_t i = 0; i < m_ir.ins.size(); ++i) {
+    if (i == m_top) i = m_latch;
+    else {
+      TIns& ins = m_ir.ins[i];
+      if (const uint32_t d = Def(m_ir, ins)) outside[d] = 1;
+      ForEachUsedReg(m_ir, ins, [&](uint32_t r) { outside[r] = 1; });
+    }
+  }
+  std::vector<uint32_t> candidates;  // by candidate number
+  std::vector<int> number(regs, -1);
+  // (The guard's registers, made since the writes were counted, are none.)
+  for (uint32_t r = m_ir.func->nargs + 1; r < m_defs.size(); ++r) {
+    if (m_defs[r] && !outside[r]) {
+      number[r] = static_cast<int>(candidates.size());
+      candidates.push_back(r);
+    }
+  }
+  std::vector<uint32_t> own(regs, 0);
+  if (candidates.empty()) return own;
+  // Which candidates live into each block of the range (backwards, to a
+  // fixpoint; outside the range none is read).
+  const size_t words = (candidates.size() + 63) / 64;
+  std::vector<TBlock>& blocks = m_cfg.Blocks();
+  const int first = m_cfg.BlockOfIns()[m_top];
+  const int last = m_cfg.BlockOfIns()[m_latch];
+  std::vector<std::vector<uint64_t>> liveIn(blocks.size(), std::vector<uint64_t>(words, 0));
+  std::vector<uint64_t> live(words);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int b = last; b >= first; --b) {
+      std::fill(live.begin(), live.end(), 0);
+      for (int succ : blocks[b].succ) {
+        if (succ < first || succ > last) continue;
+        for (size_t w = 0; w < words; ++w) live[w] |= liveIn[succ][w];
+      }
+      for (uint32_t i = blocks[b].end; i-- > blocks[b].first;) {
+        TIns& ins = m_ir.ins[i];
+        if (const uint32_t d = Def(m_ir, ins); d && number[d] >= 0) {
+          live[number[d] >> 6] &= ~(uint64_t(1) << (number[d] & 63));
+        }
+        ForEachUsedReg(m_ir, ins, [&](uint32_t r) {
+          if (number[r] >= 0) live[number[r] >> 6] |= uint64_t(1) << (number[r] & 63);
+        });
+      }
+      if (live != liveIn[b]) {
+        liveIn[b] = live;
+        changed = true;
+      }
+    }
+  }
+  for (size_t k = 0; k < candidates.size(); ++k) {
+    if (!((liveIn[first][k >> 6] >> (k & 63)) & 1)) own[candidates[k]] = m_ir.NewReg(m_ir.TypeOf(candidates[k]));
+  }
+  return own;
+}
+
 void TVersioner::Emit(const std::vector<char>& proved) {
   // The copy: labels of the range renamed, the proved checks left out, and a
   // jump to what follows the loop.
@@ -665,6 +728,12 @@ void TVersioner::Emit(const std::vector<char>& proved) {
   } else {
     exit = m_ir.NewLabel();
   }
+  // Registers of the range alone get registers of their own in the copy,
+  // so that each copy's values are allocated apart from the other's.
+  const std::vector<uint32_t> own = OwnRegisters();
+  auto rename = [&](uint32_t& reg) {
+    if (reg && reg < own.size() && own[reg]) reg = own[reg];
+  };
   std::vector<TIns> copy;
   for (uint32_t i = m_top; i <= m_latch; ++i) {
     if (proved[i - m_top]) continue;
@@ -672,6 +741,24 @@ void TVersioner::Emit(const std::vector<char>& proved) {
     if (IsLabel(ins) || IsJump(ins) || IsCondBranch(ins)) {
       const uint32_t to = renamed[ins.ops[0].label];
       if (to != UINT32_MAX) ins.ops[0].label = to;
+    }
+    if (ins.code == MIR_CALL) {
+      // The copy's call reads operands of its own.
+      const uint32_t first = static_cast<uint32_t>(m_ir.callOps.size());
+      for (uint32_t k = 0; k < ins.callCount; ++k) m_ir.callOps.push_back(m_ir.callOps[ins.callFirst + k]);
+      ins.callFirst = first;
+      if (m_ir.ProtoOf(ins)->nres) rename(m_ir.callOps[first].reg);
+    }
+    ForEachInput(m_ir, ins, [&](TOp& op) {
+      if (op.kind == TOpKind::Reg) rename(op.reg);
+      if (op.kind == TOpKind::Mem) {
+        rename(op.reg);
+        rename(op.index);
+      }
+    });
+    const TShape shape = ins.Info().shape;
+    if ((shape == TShape::Unary || shape == TShape::Binary || shape == TShape::Alloca) && ins.ops[0].IsReg()) {
+      rename(ins.ops[0].reg);
     }
     copy.push_back(ins);
   }
