@@ -159,7 +159,7 @@ class TVersioner {
   std::optional<TSpan> RangeOfSecondary(uint32_t w, uint32_t at);
   std::optional<TOp> Count(uint32_t reg, uint32_t at, int depth = 0);
   std::optional<TOp> Leaf(const TOp& op);
-  std::vector<uint32_t> OwnRegisters();
+  std::vector<uint32_t> OwnRegisters(std::vector<TIns>& entry);
   void Emit(const std::vector<char>& proved);
 
   // The guard's instructions.
@@ -648,54 +648,53 @@ bool TVersioner::TryLoop(const TLoop& loop) {
   return true;
 }
 
-// For each register that only the range reads and writes and that no path
-// from its top reads before writing, a new register of its type; 0 for the
-// others.
-std::vector<uint32_t> TVersioner::OwnRegisters() {
+// For each register the range reads or writes that no path reads after
+// leaving it, a new register of its type for the copy (0 for the others);
+// `entry` gets the moves that give the new registers the values they start
+// with, where a path from the top reads one before writing it.
+std::vector<uint32_t> TVersioner::OwnRegisters(std::vector<TIns>& entry) {
   const size_t regs = m_ir.regType.size();
-  std::vector<char> outside(regs, 0);
-  for (uint32_t i = 0; i < m_ir.ins.size(); ++i) {
-    if (i == m_top) i = m_latch;
-    else {
-      TIns& ins = m_ir.ins[i];
-      if (const uint32_t d = Def(m_ir, ins)) outside[d] = 1;
-      ForEachUsedReg(m_ir, ins, [&](uint32_t r) { outside[r] = 1; });
-    }
-  }
-  std::vector<uint32_t> candidates;  // by candidate number
   std::vector<int> number(regs, -1);
-  // (The guard's registers, made since the writes were counted, are none.)
-  for (uint32_t r = m_ir.func->nargs + 1; r < m_defs.size(); ++r) {
-    if (m_defs[r] && !outside[r]) {
+  std::vector<uint32_t> candidates;  // by candidate number
+  auto note = [&](uint32_t r) {
+    // (The guard's registers, made since the writes were counted, are none.)
+    if (r && r < m_defs.size() && number[r] < 0) {
       number[r] = static_cast<int>(candidates.size());
       candidates.push_back(r);
     }
+  };
+  for (uint32_t i = m_top; i <= m_latch; ++i) {
+    TIns& ins = m_ir.ins[i];
+    note(Def(m_ir, ins));
+    ForEachUsedReg(m_ir, ins, note);
   }
   std::vector<uint32_t> own(regs, 0);
   if (candidates.empty()) return own;
-  // Which candidates live into each block of the range (backwards, to a
-  // fixpoint; outside the range none is read).
+  // The candidates live into each block (backwards, to a fixpoint).
   const size_t words = (candidates.size() + 63) / 64;
   std::vector<TBlock>& blocks = m_cfg.Blocks();
-  const int first = m_cfg.BlockOfIns()[m_top];
-  const int last = m_cfg.BlockOfIns()[m_latch];
   std::vector<std::vector<uint64_t>> liveIn(blocks.size(), std::vector<uint64_t>(words, 0));
   std::vector<uint64_t> live(words);
+  auto bit = [](std::vector<uint64_t>& set, int k, bool on) {
+    if (on) {
+      set[k >> 6] |= uint64_t(1) << (k & 63);
+    } else {
+      set[k >> 6] &= ~(uint64_t(1) << (k & 63));
+    }
+  };
   for (bool changed = true; changed;) {
     changed = false;
-    for (int b = last; b >= first; --b) {
+    for (size_t b = blocks.size(); b-- > 0;) {
       std::fill(live.begin(), live.end(), 0);
       for (int succ : blocks[b].succ) {
-        if (succ < first || succ > last) continue;
+        if (succ < 0) continue;
         for (size_t w = 0; w < words; ++w) live[w] |= liveIn[succ][w];
       }
       for (uint32_t i = blocks[b].end; i-- > blocks[b].first;) {
         TIns& ins = m_ir.ins[i];
-        if (const uint32_t d = Def(m_ir, ins); d && number[d] >= 0) {
-          live[number[d] >> 6] &= ~(uint64_t(1) << (number[d] & 63));
-        }
+        if (const uint32_t d = Def(m_ir, ins); d && d < regs && number[d] >= 0) bit(live, number[d], false);
         ForEachUsedReg(m_ir, ins, [&](uint32_t r) {
-          if (number[r] >= 0) live[number[r] >> 6] |= uint64_t(1) << (number[r] & 63);
+          if (r < regs && number[r] >= 0) bit(live, number[r], true);
         });
       }
       if (live != liveIn[b]) {
@@ -704,8 +703,29 @@ std::vector<uint32_t> TVersioner::OwnRegisters() {
       }
     }
   }
+  // Live where a path leaves the range: kept.
+  const int first = m_cfg.BlockOfIns()[m_top];
+  const int last = m_cfg.BlockOfIns()[m_latch];
+  std::vector<uint64_t> leaving(words, 0);
+  for (int b = first; b <= last; ++b) {
+    for (int succ : blocks[b].succ) {
+      if (succ < 0 || (succ >= first && succ <= last)) continue;
+      for (size_t w = 0; w < words; ++w) leaving[w] |= liveIn[succ][w];
+    }
+  }
   for (size_t k = 0; k < candidates.size(); ++k) {
-    if (!((liveIn[first][k >> 6] >> (k & 63)) & 1)) own[candidates[k]] = m_ir.NewReg(m_ir.TypeOf(candidates[k]));
+    if ((leaving[k >> 6] >> (k & 63)) & 1) continue;
+    const uint32_t r = candidates[k];
+    const MIR_type_t type = m_ir.TypeOf(r);
+    own[r] = m_ir.NewReg(type);
+    if ((liveIn[first][k >> 6] >> (k & 63)) & 1) {
+      TIns move;
+      move.code = static_cast<uint16_t>(type == MIR_T_F ? MIR_FMOV : type == MIR_T_D ? MIR_DMOV : MIR_MOV);
+      move.nops = 2;
+      move.ops[0] = TOp::Reg(own[r]);
+      move.ops[1] = TOp::Reg(r);
+      entry.push_back(move);
+    }
   }
   return own;
 }
@@ -728,13 +748,14 @@ void TVersioner::Emit(const std::vector<char>& proved) {
   } else {
     exit = m_ir.NewLabel();
   }
-  // Registers of the range alone get registers of their own in the copy,
-  // so that each copy's values are allocated apart from the other's.
-  const std::vector<uint32_t> own = OwnRegisters();
+  // Registers that do not live on after the range get registers of their
+  // own in the copy, so that each copy's values are allocated apart.
+  std::vector<TIns> entry;
+  const std::vector<uint32_t> own = OwnRegisters(entry);
   auto rename = [&](uint32_t& reg) {
     if (reg && reg < own.size() && own[reg]) reg = own[reg];
   };
-  std::vector<TIns> copy;
+  std::vector<TIns> copy = entry;
   for (uint32_t i = m_top; i <= m_latch; ++i) {
     if (proved[i - m_top]) continue;
     TIns ins = m_ir.ins[i];
