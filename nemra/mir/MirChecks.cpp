@@ -6,14 +6,18 @@
 //   c = M        after c was read from immutable memory M (an array's count)
 //   x < count    after a range check of x against the count of a base (or a
 //                count register), as an unsigned comparison
+//   c = [m]      after c was read from memory m, or stored to it; until a
+//                store of m's type (the generator reads memory with the
+//                type it wrote it with) or a call
 //
 // A fact dies where one of its registers is written. A null check whose
 // register is known non-null, or a range check already passed by the same
-// index against the same count, is deleted; where a register written once
-// already holds the same immutable memory as a second read, written once
-// too, the read's uses read that register (the read dies). A read left in
-// a loop is hoisted from there (OptimizeLoops). Nothing moves, so a
-// failure comes from the same check as before, after the same stores.
+// index against the same count, is deleted; a second read of memory that a
+// register still holds becomes a move from it. Where both registers of a
+// count are written once, the read's uses read the first (the read dies);
+// a count read left in a loop is hoisted from there (OptimizeLoops).
+// Nothing moves, so a failure comes from the same check as before, after
+// the same stores.
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -24,13 +28,40 @@ namespace mir {
 
 namespace {
 
-enum class TFact : uint8_t { NonNull, Count, InRange, InRangeOf };
+enum class TFact : uint8_t { NonNull, Count, InRange, InRangeOf, Loaded };
 
 // An immutable memory operand as a key: base, index, scale, displacement
 // and type.
 using TMemKey = std::tuple<uint32_t, uint32_t, uint8_t, int64_t, uint8_t>;
 
 TMemKey KeyOf(const TOp& mem) { return {mem.reg, mem.index, mem.scale, mem.i, mem.memType}; }
+
+// The memory types that the loads and stores of the generator keep apart.
+unsigned ClassOf(unsigned memType) {
+  switch (memType) {
+    case MIR_T_I8: return 0;
+    case MIR_T_I32: return 1;
+    case MIR_T_F: return 3;
+    case MIR_T_D: return 4;
+    default: return 2;  // I64, P
+  }
+}
+constexpr unsigned kClasses = 5;
+
+// Does a register of this type hold exactly what a store of it to memory of
+// that type leaves there?
+bool StoresWhole(MIR_type_t reg, unsigned mem) {
+  switch (mem) {
+    case MIR_T_I64:
+    case MIR_T_P: return reg == MIR_T_I64 || reg == MIR_T_P;
+    case MIR_T_I32: return reg == MIR_T_I32;
+    case MIR_T_F: return reg == MIR_T_F;
+    case MIR_T_D: return reg == MIR_T_D;
+    default: return false;
+  }
+}
+
+bool IsMove(const TIns& ins) { return ins.code != kNop && ins.Info().operation == TOperation::Mov; }
 
 // Does a register of this type hold a value of the memory type whole (a
 // 32-bit register holds an I64 count cut to its low half)?
@@ -94,6 +125,9 @@ class TChecks {
   std::vector<std::vector<std::pair<TMemKey, int>>> m_countsInto;  // by register: (memory, fact)
   std::map<std::pair<TIndexKey, TMemKey>, int> m_inRangeOf;  // index below the count of a memory
   std::map<std::pair<TIndexKey, uint32_t>, int> m_inRange;   // index below a count register
+  std::map<std::pair<TMemKey, uint32_t>, int> m_loadedFacts;  // memory a register holds
+  std::map<TMemKey, std::vector<int>> m_loadsOf;
+  std::vector<int> m_loadedOfClass[kClasses];
   size_t m_words = 0;
   // Reads of immutable memory that an earlier one gives: (instruction, source).
   std::vector<std::pair<uint32_t, uint32_t>> m_moved;
@@ -134,6 +168,25 @@ void TChecks::Enumerate() {
       m_countFacts[{key, c}] = f;
       m_countsOf[key].push_back(f);
       m_countsInto[c].push_back({key, f});
+    }
+  }
+  // Plain memory read into, or stored from, a register.
+  auto loaded = [&](const TOp& mem, uint32_t c) {
+    const TMemKey key = KeyOf(mem);
+    if (c == mem.reg || c == mem.index || m_loadedFacts.count({key, c})) return;
+    const int f = AddFact(TFact::Loaded, {mem.reg, mem.index, c});
+    m_loadedFacts[{key, c}] = f;
+    m_loadsOf[key].push_back(f);
+    m_loadedOfClass[ClassOf(mem.memType)].push_back(f);
+  };
+  for (TIns& ins : m_ir.ins) {
+    if (!IsMove(ins)) continue;
+    if (ins.ops[0].IsReg() && ins.ops[1].IsMem() && !ins.ops[1].immutable &&
+        HoldsWhole(m_ir.TypeOf(ins.ops[0].reg), ins.ops[1].memType)) {
+      loaded(ins.ops[1], ins.ops[0].reg);
+    }
+    if (ins.ops[0].IsMem() && ins.ops[1].IsReg() && StoresWhole(m_ir.TypeOf(ins.ops[1].reg), ins.ops[0].memType)) {
+      loaded(ins.ops[0], ins.ops[1].reg);
     }
   }
   // Range checks against a register that some count read fills: "below the
@@ -207,8 +260,44 @@ void TChecks::Step(TIns& ins, std::vector<uint64_t>& set, bool apply) {
       }
     }
   }
+  // A read of plain memory that a register still holds: a move from it.
+  int loads = -1;
+  if (IsMove(ins) && ins.ops[0].IsReg() && ins.ops[1].IsMem() && !ins.ops[1].immutable) {
+    const TMemKey key = KeyOf(ins.ops[1]);
+    const uint32_t c = ins.ops[0].reg;
+    auto found = m_loadedFacts.find({key, c});
+    if (found != m_loadedFacts.end()) loads = found->second;
+    if (apply) {
+      for (int f : m_loadsOf[key]) {
+        const uint32_t from = m_facts[f].regs[2];
+        if (f != loads && Has(set, f) && from != c && m_ir.TypeOf(from) == m_ir.TypeOf(c)) {
+          if (m_writes[c] == 1 && m_writes[from] == 1 && from > m_ir.func->nargs) {
+            m_moved.push_back({static_cast<uint32_t>(&ins - m_ir.ins.data()), from});
+          }
+          ins.ops[1] = TOp::Reg(from);
+          break;
+        }
+      }
+    }
+  }
   if (const uint32_t def = Def(m_ir, ins)) Kill(set, def);
+  // A store ends what registers hold of memory of its type, then holds its
+  // own value; a call ends all of it.
+  const TShape shape = ins.Info().shape;
+  if ((shape == TShape::Unary || shape == TShape::Binary) && ins.ops[0].IsMem()) {
+    for (int f : m_loadedOfClass[ClassOf(ins.ops[0].memType)]) set[f >> 6] &= ~(uint64_t(1) << (f & 63));
+    if (IsMove(ins) && ins.ops[1].IsReg()) {
+      auto found = m_loadedFacts.find({KeyOf(ins.ops[0]), ins.ops[1].reg});
+      if (found != m_loadedFacts.end()) loads = found->second;
+    }
+  }
+  if (ins.code == MIR_CALL) {
+    for (const std::vector<int>& facts : m_loadedOfClass) {
+      for (int f : facts) set[f >> 6] &= ~(uint64_t(1) << (f & 63));
+    }
+  }
   Set(set, gives);
+  Set(set, loads);
 }
 
 void TChecks::Walk(int b, std::vector<uint64_t>& set, bool apply) {
