@@ -4,7 +4,10 @@
 // before a failure, and the same failure, for indexes that stay inside the
 // array and for indexes that really leave it: the loop variable itself, the
 // variable plus an invariant, a second variable stepping beside it, a stride
-// in a register, and a variable that would wrap past 2^31.
+// in a register, and a variable that would wrap past 2^31; in nested loops
+// (the outer one versioned for the inner one's checks), a triangle, a loop
+// of many statements, an invariant index, a start that wraps, an index
+// written twice, and a loop that calls out between its checks.
 #include <array>
 #include <functional>
 
@@ -158,6 +161,249 @@ TBuild CheckedCount() {
         [&] { e.Emit(MIR_ADDS, {e.R(i), e.R(i), e.R(s)}); });
     e.Ret({e.R(n)});
   };
+}
+
+// a[x] += value, as the generator makes it: checked, read, added, stored.
+void AddTo(TEmitter& e, MIR_reg_t a, MIR_reg_t x, MIR_op_t value) {
+  e.NullCheck(a);
+  e.RangeCheck(x, a);
+  const MIR_reg_t old = e.NewReg(MIR_T_I32, "arridx");
+  e.Emit(MIR_MOV, {e.R(old), e.Element(MIR_T_I32, a, x, 4)});
+  const MIR_reg_t sum = e.NewReg(MIR_T_I32, "tmp");
+  e.Emit(MIR_ADDS, {e.R(sum), e.R(old), value});
+  e.Emit(MIR_MOV, {e.Element(MIR_T_I32, a, x, 4), e.R(sum)});
+}
+
+// for (int i = p; i < q; i++) { for (int j = <first>; j < <bound>; j++) inner(i, j) }
+template <class First, class Bound, class Inner>
+void Nest(TEmitter& e, First first, Bound bound, Inner inner) {
+  const MIR_reg_t q = TEmitter::Param(2);
+  const MIR_reg_t i = e.NewReg(MIR_T_I32, "i");
+  e.Emit(MIR_MOV, {e.R(i), e.R(TEmitter::Param(1))});
+  e.For(
+      MIR_BLTS, i, e.R(q),
+      [&] {
+        const MIR_reg_t j = e.NewReg(MIR_T_I32, "j");
+        first(i, j);
+        e.For(MIR_BLTS, j, bound(i), [&] { inner(i, j); }, [&] { e.Emit(MIR_ADDS, {e.R(j), e.R(j), e.I(1)}); });
+      },
+      [&] { e.Emit(MIR_ADDS, {e.R(i), e.R(i), e.I(1)}); });
+}
+
+// for i in [p, q) { a[i] += 1; for j in [i + 1, q) { a[j] += 10; n++ } } return n;
+TBuild PairLoops() {
+  return [](TEmitter& e, MIR_context_t) {
+    const MIR_reg_t a = TEmitter::Param(0);
+    const MIR_reg_t n = e.NewReg(MIR_T_I64, "n");
+    e.Emit(MIR_MOV, {e.R(n), e.I(0)});
+    const MIR_reg_t q = TEmitter::Param(2);
+    const MIR_reg_t i = e.NewReg(MIR_T_I32, "i");
+    e.Emit(MIR_MOV, {e.R(i), e.R(TEmitter::Param(1))});
+    e.For(
+        MIR_BLTS, i, e.R(q),
+        [&] {
+          AddTo(e, a, i, e.I(1));
+          const MIR_reg_t next = e.NewReg(MIR_T_I32, "tmp");
+          e.Emit(MIR_ADDS, {e.R(next), e.R(i), e.I(1)});
+          const MIR_reg_t j = e.NewReg(MIR_T_I32, "j");
+          e.Emit(MIR_MOV, {e.R(j), e.R(next)});
+          e.For(
+              MIR_BLTS, j, e.R(q),
+              [&] {
+                AddTo(e, a, j, e.I(10));
+                e.Emit(MIR_ADD, {e.R(n), e.R(n), e.I(1)});
+              },
+              [&] { e.Emit(MIR_ADDS, {e.R(j), e.R(j), e.I(1)}); });
+        },
+        [&] { e.Emit(MIR_ADDS, {e.R(i), e.R(i), e.I(1)}); });
+    e.Ret({e.R(n)});
+  };
+}
+
+// for i in [p, q) { for j in [p, i) a[j] += 1 } return 0;
+TBuild TriangleLoops() {
+  return [](TEmitter& e, MIR_context_t) {
+    const MIR_reg_t a = TEmitter::Param(0);
+    Nest(
+        e, [&](MIR_reg_t, MIR_reg_t j) { e.Emit(MIR_MOV, {e.R(j), e.R(TEmitter::Param(1))}); },
+        [&](MIR_reg_t i) { return e.R(i); }, [&](MIR_reg_t, MIR_reg_t j) { AddTo(e, a, j, e.I(1)); });
+    e.Ret({e.I(0)});
+  };
+}
+
+// for i in [p, q) { a[i + 0] += 1; ... a[i + 11] += 1 }: a loop of about a
+// hundred instructions.
+constexpr int kStatements = 12;
+TBuild ManyStatements() {
+  return [](TEmitter& e, MIR_context_t) {
+    const MIR_reg_t a = TEmitter::Param(0);
+    const MIR_reg_t i = e.NewReg(MIR_T_I32, "i");
+    e.Emit(MIR_MOV, {e.R(i), e.R(TEmitter::Param(1))});
+    e.For(
+        MIR_BLTS, i, e.R(TEmitter::Param(2)),
+        [&] {
+          for (int c = 0; c < kStatements; ++c) {
+            const MIR_reg_t x = e.NewReg(MIR_T_I32, "tmp");
+            e.Emit(MIR_ADDS, {e.R(x), e.R(i), e.I(c)});
+            AddTo(e, a, x, e.I(1));
+          }
+        },
+        [&] { e.Emit(MIR_ADDS, {e.R(i), e.R(i), e.I(1)}); });
+    e.Ret({e.I(0)});
+  };
+}
+
+// for i in [p, q) { for j in [0, r) { a[0] += 1; a[s] += 1 } } return 0;
+TBuild InvariantIndex() {
+  return [](TEmitter& e, MIR_context_t) {
+    const MIR_reg_t a = TEmitter::Param(0);
+    Nest(
+        e, [&](MIR_reg_t, MIR_reg_t j) { e.Emit(MIR_MOV, {e.R(j), e.I(0)}); },
+        [&](MIR_reg_t) { return e.R(TEmitter::Param(3)); },
+        [&](MIR_reg_t, MIR_reg_t) {
+          const MIR_reg_t zero = e.NewReg(MIR_T_I32, "idx");
+          e.Emit(MIR_MOV, {e.R(zero), e.I(0)});
+          AddTo(e, a, zero, e.I(1));
+          AddTo(e, a, TEmitter::Param(4), e.I(1));
+        });
+    e.Ret({e.I(0)});
+  };
+}
+
+// for i in [p, q) { for j in [i + r, q) a[j] += 1 } return 0;
+TBuild OffsetStart() {
+  return [](TEmitter& e, MIR_context_t) {
+    const MIR_reg_t a = TEmitter::Param(0);
+    Nest(
+        e,
+        [&](MIR_reg_t i, MIR_reg_t j) {
+          const MIR_reg_t start = e.NewReg(MIR_T_I32, "tmp");
+          e.Emit(MIR_ADDS, {e.R(start), e.R(i), e.R(TEmitter::Param(3))});
+          e.Emit(MIR_MOV, {e.R(j), e.R(start)});
+        },
+        [&](MIR_reg_t) { return e.R(TEmitter::Param(2)); }, [&](MIR_reg_t, MIR_reg_t j) { AddTo(e, a, j, e.I(1)); });
+    e.Ret({e.I(0)});
+  };
+}
+
+// for i in [p, q) { x = i; if (i == r) x = s; a[x] += i + 1 } return 0;
+TBuild IndexWrittenTwice() {
+  return [](TEmitter& e, MIR_context_t) {
+    const MIR_reg_t a = TEmitter::Param(0);
+    const MIR_reg_t i = e.NewReg(MIR_T_I32, "i");
+    e.Emit(MIR_MOV, {e.R(i), e.R(TEmitter::Param(1))});
+    e.For(
+        MIR_BLTS, i, e.R(TEmitter::Param(2)),
+        [&] {
+          const MIR_reg_t x = e.NewReg(MIR_T_I32, "x");
+          e.Emit(MIR_MOV, {e.R(x), e.R(i)});
+          MIR_insn_t keep = e.NewLabel();
+          e.Emit(MIR_BNES, {e.L(keep), e.R(i), e.R(TEmitter::Param(3))});
+          e.Emit(MIR_MOV, {e.R(x), e.R(TEmitter::Param(4))});
+          e.Place(keep);
+          const MIR_reg_t value = e.NewReg(MIR_T_I32, "tmp");
+          e.Emit(MIR_ADDS, {e.R(value), e.R(i), e.I(1)});
+          AddTo(e, a, x, e.R(value));
+        },
+        [&] { e.Emit(MIR_ADDS, {e.R(i), e.R(i), e.I(1)}); });
+    e.Ret({e.I(0)});
+  };
+}
+
+TEST(MirVersion, NestedAndLongLoopsAgreeWithLevelZero) {
+  const TTwoLevels fns(
+      {PairLoops(), TriangleLoops(), ManyStatements(), InvariantIndex(), OffsetStart(), IndexWrittenTwice()});
+  struct TCase {
+    size_t fn;
+    const char* what;
+    int64_t count;
+    int32_t p, q, r, s;
+    TOutcome known;
+  };
+  const std::vector<int32_t> twelveOnes(kStatements, 1);
+  std::vector<int32_t> twoRounds(kStatements + 1, 2);
+  twoRounds.front() = 1;
+  twoRounds.back() = 1;
+  std::vector<int32_t> twoRoundsCut(kStatements, 2);
+  twoRoundsCut.front() = 1;
+  const TCase cases[] = {
+      {0, "pairs within", 4, 0, 4, 0, 0, {6, TFailure::None, {1, 11, 21, 31}}},
+      {0, "pairs from the middle", 4, 2, 4, 0, 0, {1, TFailure::None, {0, 0, 1, 11}}},
+      {0, "pairs, the inner index one past the end", 3, 0, 4, 0, 0, {0, TFailure::RangeCheck, {1, 10, 10}}},
+      {0, "pairs, an empty array", 0, 0, 1, 0, 0, {0, TFailure::RangeCheck, {}}},
+      {1, "a triangle within", 4, 0, 4, 0, 0, {0, TFailure::None, {3, 2, 1, 0}}},
+      {1, "a triangle past the end in its last row", 2, 0, 4, 0, 0, {0, TFailure::RangeCheck, {3, 2}}},
+      {1, "a triangle from below 0", 4, -1, 2, 0, 0, {0, TFailure::RangeCheck, {0, 0, 0, 0}}},
+      {2, "twelve statements within", kStatements + 1, 0, 2, 0, 0, {0, TFailure::None, twoRounds}},
+      {2, "twelve statements, the last one past the end", kStatements, 0, 2, 0, 0,
+       {0, TFailure::RangeCheck, twoRoundsCut}},
+      {2, "twelve statements, the first round past the end", kStatements - 1, 0, 1, 0, 0,
+       {0, TFailure::RangeCheck, std::vector<int32_t>(kStatements - 1, 1)}},
+      {3, "an invariant index within", 2, 0, 2, 3, 1, {0, TFailure::None, {6, 6}}},
+      {3, "an invariant index past the end", 2, 0, 2, 3, 2, {0, TFailure::RangeCheck, {1, 0}}},
+      {3, "an invariant index below 0", 2, 0, 2, 3, -1, {0, TFailure::RangeCheck, {1, 0}}},
+      {3, "an inner loop that never runs", 2, 0, 2, 0, 5, {0, TFailure::None, {0, 0}}},
+      {4, "inner starts after i", 3, 0, 3, 1, 0, {0, TFailure::None, {0, 1, 2}}},
+      {4, "an inner start that wraps to below 0", 3, 0, 3, 2147483647, 0, {0, TFailure::RangeCheck, {0, 0, 0}}},
+      {5, "an index written twice, within", 4, 0, 4, 1, 3, {0, TFailure::None, {1, 0, 3, 6}}},
+      {5, "an index written twice, past the end", 4, 0, 4, 1, 10, {0, TFailure::RangeCheck, {1, 0, 0, 0}}},
+  };
+  for (const TCase& c : cases) {
+    ExpectSameAtBothLevels(fns, c.fn, c.what, c.count, c.p, c.q, c.r, c.s, &c.known);
+  }
+}
+
+// The calls a loop made, by the value it passed.
+std::vector<int32_t>& Calls() {
+  static std::vector<int32_t> calls;
+  return calls;
+}
+void Record(int32_t value) { Calls().push_back(value); }
+
+TEST(MirVersion, ALoopThatCallsOutFailsAfterTheSameCalls) {
+  // for i in [p, q) { Record(i); a[i] = i + 1 } return 0;
+  ImportFailures();
+  Imports()["mir_test_record"] = reinterpret_cast<void*>(&Record);
+  const TTwoLevels fns({[](TEmitter& e, MIR_context_t ctx) {
+    const MIR_reg_t a = TEmitter::Param(0);
+    const MIR_reg_t i = e.NewReg(MIR_T_I32, "i");
+    e.Emit(MIR_MOV, {e.R(i), e.R(TEmitter::Param(1))});
+    MIR_item_t record = MIR_new_import(ctx, "mir_test_record");
+    e.For(
+        MIR_BLTS, i, e.R(TEmitter::Param(2)),
+        [&] {
+          e.Emit(MIR_CALL, {e.ProtoRef("proto_i", MIR_T_UNDEF, {MIR_T_I32}), MIR_new_ref_op(ctx, record), e.R(i)});
+          e.NullCheck(a);
+          e.RangeCheck(i, a);
+          const MIR_reg_t value = e.NewReg(MIR_T_I32, "tmp");
+          e.Emit(MIR_ADDS, {e.R(value), e.R(i), e.I(1)});
+          e.Emit(MIR_MOV, {e.Element(MIR_T_I32, a, i, 4), e.R(value)});
+        },
+        [&] { e.Emit(MIR_ADDS, {e.R(i), e.R(i), e.I(1)}); });
+    e.Ret({e.I(0)});
+  }});
+  struct TCase {
+    const char* what;
+    int64_t count;
+    int32_t q;
+    TFailure failure;
+    std::vector<int32_t> calls, elements;
+  };
+  const TCase cases[] = {
+      {"within", 5, 5, TFailure::None, {0, 1, 2, 3, 4}, {1, 2, 3, 4, 5}},
+      {"past the end", 3, 5, TFailure::RangeCheck, {0, 1, 2, 3}, {1, 2, 3}},
+  };
+  for (const TCase& c : cases) {
+    for (int level = 0; level < 2; ++level) {
+      Calls().clear();
+      TArray array(c.count, 4);
+      const TFailure failure = CatchFailure([&] { fns.At(level, 0)(array.Object(), 0, c.q, 0, 0); });
+      EXPECT_EQ(failure, c.failure) << c.what << ", level " << level * 2;
+      EXPECT_EQ(Calls(), c.calls) << c.what << ", level " << level * 2;
+      EXPECT_EQ(std::vector<int32_t>(array.Elements<int32_t>(), array.Elements<int32_t>() + c.count), c.elements)
+          << c.what << ", level " << level * 2;
+    }
+  }
 }
 
 TEST(MirVersion, StoreLoopsAgreeWithLevelZero) {
