@@ -18,8 +18,10 @@
 // a count read left in a loop is hoisted from there (OptimizeLoops).
 // Nothing moves, so a failure comes from the same check as before, after
 // the same stores.
+//
+// Every fact an instruction can give or use is numbered once, before the
+// analysis; the walks then only test and set bits.
 #include <algorithm>
-#include <map>
 #include <tuple>
 
 #include "nemra/mir/MirCfg.h"
@@ -28,16 +30,9 @@ namespace mir {
 
 namespace {
 
-enum class TFact : uint8_t { NonNull, Count, InRange, InRangeOf, Loaded };
-
-// An immutable memory operand as a key: base, index, scale, displacement
-// and type.
-using TMemKey = std::tuple<uint32_t, uint32_t, uint8_t, int64_t, uint8_t>;
-
-TMemKey KeyOf(const TOp& mem) { return {mem.reg, mem.index, mem.scale, mem.i, mem.memType}; }
-
 // The memory types that the loads and stores of the generator keep apart.
-unsigned ClassOf(unsigned memType) {
+constexpr int kClasses = 5;
+int ClassOf(unsigned memType) {
   switch (memType) {
     case MIR_T_I8: return 0;
     case MIR_T_I32: return 1;
@@ -46,7 +41,19 @@ unsigned ClassOf(unsigned memType) {
     default: return 2;  // I64, P
   }
 }
-constexpr unsigned kClasses = 5;
+
+// Does a register of this type hold a value of the memory type whole (a
+// 32-bit register holds an I64 count cut to its low half)?
+bool HoldsWhole(MIR_type_t reg, unsigned mem) {
+  switch (mem) {
+    case MIR_T_I64:
+    case MIR_T_P: return reg == MIR_T_I64 || reg == MIR_T_P;
+    case MIR_T_I32: return reg == MIR_T_I32 || reg == MIR_T_I64 || reg == MIR_T_P;
+    case MIR_T_F: return reg == MIR_T_F;
+    case MIR_T_D: return reg == MIR_T_D;
+    default: return false;
+  }
+}
 
 // Does a register of this type hold exactly what a store of it to memory of
 // that type leaves there?
@@ -63,29 +70,26 @@ bool StoresWhole(MIR_type_t reg, unsigned mem) {
 
 bool IsMove(const TIns& ins) { return ins.code != kNop && ins.Info().operation == TOperation::Mov; }
 
-// Does a register of this type hold a value of the memory type whole (a
-// 32-bit register holds an I64 count cut to its low half)?
-bool HoldsWhole(MIR_type_t reg, unsigned mem) {
-  switch (mem) {
-    case MIR_T_I64:
-    case MIR_T_P: return reg == MIR_T_I64 || reg == MIR_T_P;
-    case MIR_T_I32: return reg == MIR_T_I32 || reg == MIR_T_I64 || reg == MIR_T_P;
-    case MIR_T_F: return reg == MIR_T_F;
-    case MIR_T_D: return reg == MIR_T_D;
-    default: return false;
-  }
-}
+// A memory operand as a key: base, index, scale, displacement, type and
+// whether it is immutable.
+using TMemKey = std::tuple<uint32_t, uint32_t, uint8_t, int64_t, uint8_t, uint8_t>;
+TMemKey KeyOf(const TOp& mem) { return {mem.reg, mem.index, mem.scale, mem.i, mem.memType, mem.immutable}; }
 
-// An index: a register, or a constant (register 0).
-struct TIndexKey {
-  uint32_t reg = 0;
-  int64_t value = 0;
-  auto operator<=>(const TIndexKey&) const = default;
-};
+// An index of a range check: a register, or a constant (register 0).
+using TIndexKey = std::pair<uint32_t, int64_t>;
+TIndexKey IndexOf(const TOp& op) { return op.IsReg() ? TIndexKey{op.reg, 0} : TIndexKey{0, op.i}; }
 
-struct TFactInfo {
-  TFact kind;
-  uint32_t regs[3] = {0, 0, 0};  // the registers whose writes end it
+// What one instruction gives and reads, by fact number (-1 none).
+struct TInsFacts {
+  int nonNull = -1;          // a null check's fact
+  int plain = -1;            // a range check's "x < c"
+  uint32_t pairsFirst = 0;   // a range check's (count of c, "x < that count") in m_pairs
+  uint32_t pairsCount = 0;
+  uint32_t derefsFirst = 0;  // the non-null facts its accesses give, in m_derefs
+  uint32_t derefsCount = 0;
+  int key = -1;              // the memory a move reads or stores
+  int gives = -1;            // the fact of that read or store
+  int storeClass = -1;       // the class of memory it stores to
 };
 
 class TChecks {
@@ -94,215 +98,255 @@ class TChecks {
   void Run();
 
  private:
-  void Enumerate();
-  int AddFact(TFact kind, std::initializer_list<uint32_t> regs);
-  // Walks block b from `set`; with `apply`, deletes and rewrites.
-  void Walk(int b, std::vector<uint64_t>& set, bool apply);
-  void Step(TIns& ins, std::vector<uint64_t>& set, bool apply);
+  bool Enumerate();
+  void Step(uint32_t at, uint64_t* set, bool apply);
   void Propagate();
 
-  bool Has(const std::vector<uint64_t>& set, int f) const { return f >= 0 && ((set[f >> 6] >> (f & 63)) & 1); }
-  void Set(std::vector<uint64_t>& set, int f) const {
+  static bool Has(const uint64_t* set, int f) { return f >= 0 && ((set[f >> 6] >> (f & 63)) & 1); }
+  static void Set(uint64_t* set, int f) {
     if (f >= 0) set[f >> 6] |= uint64_t(1) << (f & 63);
   }
-  void Kill(std::vector<uint64_t>& set, uint32_t reg) const {
-    if (reg >= m_killedBy.size()) return;
-    for (int f : m_killedBy[reg]) set[f >> 6] &= ~(uint64_t(1) << (f & 63));
+  void Kill(uint64_t* set, uint32_t reg) const {
+    if (reg + 1 >= m_killFirst.size()) return;
+    for (uint32_t k = m_killFirst[reg]; k < m_killFirst[reg + 1]; ++k) {
+      const int f = m_kills[k];
+      set[f >> 6] &= ~(uint64_t(1) << (f & 63));
+    }
   }
-  // The count fact of immutable memory `key` read into c.
-  int CountFact(const TMemKey& key, uint32_t c) const {
-    auto found = m_countFacts.find({key, c});
-    return found == m_countFacts.end() ? -1 : found->second;
+  void KillMask(uint64_t* set, const std::vector<uint64_t>& mask) const {
+    for (size_t w = 0; w < m_words; ++w) set[w] &= ~mask[w];
   }
 
   TFuncIr& m_ir;
   TCfg& m_cfg;
-  std::vector<TFactInfo> m_facts;
-  std::vector<std::vector<int>> m_killedBy;   // by register
-  std::vector<int> m_nonNull;                 // by register, -1 none
-  std::map<std::pair<TMemKey, uint32_t>, int> m_countFacts;
-  std::map<TMemKey, std::vector<int>> m_countsOf;       // the facts of one memory
-  std::vector<std::vector<std::pair<TMemKey, int>>> m_countsInto;  // by register: (memory, fact)
-  std::map<std::pair<TIndexKey, TMemKey>, int> m_inRangeOf;  // index below the count of a memory
-  std::map<std::pair<TIndexKey, uint32_t>, int> m_inRange;   // index below a count register
-  std::map<std::pair<TMemKey, uint32_t>, int> m_loadedFacts;  // memory a register holds
-  std::map<TMemKey, std::vector<int>> m_loadsOf;
-  std::vector<int> m_loadedOfClass[kClasses];
+  std::vector<TInsFacts> m_ins;
+  std::vector<int> m_derefs;
+  std::vector<std::pair<int, int>> m_pairs;
+  // Facts of memory: one per (key, register), numbered by key first, so a
+  // key's facts are [m_keyFirst[k], m_keyFirst[k + 1]); their registers.
+  std::vector<uint32_t> m_keyFirst;
+  std::vector<uint32_t> m_factReg;
+  std::vector<uint32_t> m_factBase, m_factIndex;  // the registers of the memory
+  // Writes that end facts: a register's are m_kills[m_killFirst[r] ...].
+  std::vector<uint32_t> m_killFirst;
+  std::vector<int> m_kills;
+  std::vector<uint64_t> m_classMask[kClasses];  // the plain memory facts of a class
+  std::vector<uint64_t> m_plainMask;            // all of them
+  size_t m_facts = 0;
   size_t m_words = 0;
-  // Reads of immutable memory that an earlier one gives: (instruction, source).
+  // Reads that an earlier one gives, to be propagated: (instruction, source).
   std::vector<std::pair<uint32_t, uint32_t>> m_moved;
   std::vector<uint32_t> m_writes;  // by register
 };
 
-int TChecks::AddFact(TFact kind, std::initializer_list<uint32_t> regs) {
-  TFactInfo info{kind};
-  size_t k = 0;
-  for (uint32_t r : regs) {
-    info.regs[k++] = r;
-    if (r) m_killedBy[r].push_back(static_cast<int>(m_facts.size()));
-  }
-  m_facts.push_back(info);
-  return static_cast<int>(m_facts.size() - 1);
-}
-
-// The facts any instruction can give, numbered.
-void TChecks::Enumerate() {
+// Numbers every fact; false when there is none (nothing to do).
+bool TChecks::Enumerate() {
+  const std::vector<TIns>& code = m_ir.ins;
   const size_t regs = m_ir.regType.size();
-  m_killedBy.assign(regs, {});
-  m_nonNull.assign(regs, -1);
-  m_countsInto.assign(regs, {});
-  auto nonNull = [&](uint32_t r) {
-    if (r && m_nonNull[r] < 0) m_nonNull[r] = AddFact(TFact::NonNull, {r});
+  m_ins.assign(code.size(), TInsFacts());
+  // The memory that moves read or store whole, and the registers involved.
+  struct TRead {
+    TMemKey key;
+    uint32_t reg;
+    uint32_t at;
   };
-  for (TIns& ins : m_ir.ins) {
+  std::vector<TRead> reads;
+  bool anyCheck = false;
+  for (uint32_t i = 0; i < code.size(); ++i) {
+    const TIns& ins = code[i];
     if (ins.code == kNop) continue;
-    if (IsCheck(m_ir, ins)) nonNull(NullChecked(ins));
-    // (A memory result counts among the inputs: its base is read.)
-    ForEachInput(m_ir, ins, [&](TOp& op) { nonNull(DereferencedBase(op)); });
-    if (ins.Info().operation == TOperation::Mov && ins.ops[0].IsReg() && ins.ops[1].IsMem() && ins.ops[1].immutable) {
-      const uint32_t c = ins.ops[0].reg;
-      const TMemKey key = KeyOf(ins.ops[1]);
-      if (c == ins.ops[1].reg || c == ins.ops[1].index || m_countFacts.count({key, c})) continue;
-      if (!HoldsWhole(m_ir.TypeOf(c), ins.ops[1].memType)) continue;
-      const int f = AddFact(TFact::Count, {ins.ops[1].reg, ins.ops[1].index, c});
-      m_countFacts[{key, c}] = f;
-      m_countsOf[key].push_back(f);
-      m_countsInto[c].push_back({key, f});
-    }
-  }
-  // Plain memory read into, or stored from, a register.
-  auto loaded = [&](const TOp& mem, uint32_t c) {
-    const TMemKey key = KeyOf(mem);
-    if (c == mem.reg || c == mem.index || m_loadedFacts.count({key, c})) return;
-    const int f = AddFact(TFact::Loaded, {mem.reg, mem.index, c});
-    m_loadedFacts[{key, c}] = f;
-    m_loadsOf[key].push_back(f);
-    m_loadedOfClass[ClassOf(mem.memType)].push_back(f);
-  };
-  for (TIns& ins : m_ir.ins) {
+    anyCheck = anyCheck || IsCheck(m_ir, ins);
     if (!IsMove(ins)) continue;
-    if (ins.ops[0].IsReg() && ins.ops[1].IsMem() && !ins.ops[1].immutable &&
-        HoldsWhole(m_ir.TypeOf(ins.ops[0].reg), ins.ops[1].memType)) {
-      loaded(ins.ops[1], ins.ops[0].reg);
-    }
-    if (ins.ops[0].IsMem() && ins.ops[1].IsReg() && StoresWhole(m_ir.TypeOf(ins.ops[1].reg), ins.ops[0].memType)) {
-      loaded(ins.ops[0], ins.ops[1].reg);
-    }
-  }
-  // Range checks against a register that some count read fills: "below the
-  // count of that memory"; against any register: "below that register".
-  for (TIns& ins : m_ir.ins) {
-    if (ins.code == kNop || !IsRangeCheck(m_ir, ins) || !ins.ops[2].IsReg()) continue;
-    const TOp& x = ins.ops[1];
-    if (!x.IsReg() && x.kind != TOpKind::Int) continue;
-    const TIndexKey index{x.IsReg() ? x.reg : 0, x.IsReg() ? 0 : x.i};
-    const uint32_t c = ins.ops[2].reg;
-    if (!m_inRange.count({index, c})) m_inRange[{index, c}] = AddFact(TFact::InRange, {index.reg, c});
-    for (const auto& [key, fact] : m_countsInto[c]) {
-      if (!m_inRangeOf.count({index, key})) {
-        m_inRangeOf[{index, key}] = AddFact(TFact::InRangeOf, {index.reg, std::get<0>(key), std::get<1>(key)});
+    if (ins.ops[0].IsReg() && ins.ops[1].IsMem()) {
+      const uint32_t c = ins.ops[0].reg;
+      if (c != ins.ops[1].reg && c != ins.ops[1].index && HoldsWhole(m_ir.TypeOf(c), ins.ops[1].memType)) {
+        reads.push_back({KeyOf(ins.ops[1]), c, i});
+      }
+    } else if (ins.ops[0].IsMem() && ins.ops[1].IsReg()) {
+      const uint32_t r = ins.ops[1].reg;
+      if (r != ins.ops[0].reg && r != ins.ops[0].index && StoresWhole(m_ir.TypeOf(r), ins.ops[0].memType)) {
+        reads.push_back({KeyOf(ins.ops[0]), r, i});
       }
     }
   }
-  m_words = (m_facts.size() + 63) / 64;
+  if (!anyCheck && reads.size() < 2) return false;
+  // Memory facts first, numbered by (key, register).
+  std::sort(reads.begin(), reads.end(), [](const TRead& a, const TRead& b) {
+    return std::tie(a.key, a.reg, a.at) < std::tie(b.key, b.reg, b.at);
+  });
+  std::vector<uint32_t> killsOf;  // (register, fact) pairs, flattened
+  auto killedBy = [&](uint32_t r, int f) {
+    if (!r) return;
+    killsOf.push_back(r);
+    killsOf.push_back(static_cast<uint32_t>(f));
+  };
+  std::vector<std::pair<uint32_t, int>> countsInto;  // (register, count fact)
+  std::vector<int> plainFacts;
+  std::vector<int> plainClass;
+  for (size_t k = 0; k < reads.size(); ++k) {
+    const bool newKey = k == 0 || reads[k].key != reads[k - 1].key;
+    if (newKey) m_keyFirst.push_back(static_cast<uint32_t>(m_facts));
+    if (newKey || reads[k].reg != reads[k - 1].reg) {
+      const int f = static_cast<int>(m_facts++);
+      m_factReg.push_back(reads[k].reg);
+      const auto& [base, index, scale, disp, type, immutable] = reads[k].key;
+      (void)scale;
+      (void)disp;
+      m_factBase.push_back(base);
+      m_factIndex.push_back(index);
+      killedBy(base, f);
+      killedBy(index, f);
+      killedBy(reads[k].reg, f);
+      if (immutable) {
+        countsInto.push_back({reads[k].reg, f});
+      } else {
+        plainFacts.push_back(f);
+        plainClass.push_back(ClassOf(type));
+      }
+    }
+    m_ins[reads[k].at].key = static_cast<int>(m_keyFirst.size() - 1);
+    m_ins[reads[k].at].gives = static_cast<int>(m_facts - 1);
+  }
+  m_keyFirst.push_back(static_cast<uint32_t>(m_facts));
+  std::sort(countsInto.begin(), countsInto.end());
+  // Null facts by register, range facts by (index, count register) and by
+  // (index, memory key).
+  std::vector<int> nonNull(regs, -1);
+  auto nonNullFact = [&](uint32_t r) {
+    if (!r) return -1;
+    if (nonNull[r] < 0) {
+      nonNull[r] = static_cast<int>(m_facts++);
+      killedBy(r, nonNull[r]);
+    }
+    return nonNull[r];
+  };
+  std::vector<std::pair<std::pair<TIndexKey, uint32_t>, int>> plainRanges;   // (index, c)
+  std::vector<std::pair<std::pair<TIndexKey, int>, int>> memoryRanges;       // (index, key)
+  auto rangeFact = [&](auto& list, const auto& key, uint32_t killA, uint32_t killB, uint32_t killC) {
+    for (const auto& [k, f] : list) {
+      if (k == key) return f;
+    }
+    const int f = static_cast<int>(m_facts++);
+    list.push_back({key, f});
+    killedBy(killA, f);
+    killedBy(killB, f);
+    killedBy(killC, f);
+    return f;
+  };
+  for (uint32_t i = 0; i < code.size(); ++i) {
+    const TIns& ins = code[i];
+    if (ins.code == kNop) continue;
+    TInsFacts& facts = m_ins[i];
+    if (IsCheck(m_ir, ins)) {
+      if (const uint32_t r = NullChecked(ins)) {
+        facts.nonNull = nonNullFact(r);
+        continue;
+      }
+      if (IsRangeCheck(m_ir, ins) && ins.ops[2].IsReg() && (ins.ops[1].IsReg() || ins.ops[1].kind == TOpKind::Int)) {
+        const TIndexKey index = IndexOf(ins.ops[1]);
+        const uint32_t c = ins.ops[2].reg;
+        facts.plain = rangeFact(plainRanges, std::make_pair(index, c), index.first, c, 0);
+        facts.pairsFirst = static_cast<uint32_t>(m_pairs.size());
+        auto at = std::lower_bound(countsInto.begin(), countsInto.end(), std::make_pair(c, -1));
+        for (; at != countsInto.end() && at->first == c; ++at) {
+          // The key of the count fact: the one whose range holds it.
+          const int key = static_cast<int>(std::upper_bound(m_keyFirst.begin(), m_keyFirst.end(),
+                                                            static_cast<uint32_t>(at->second)) -
+                                           m_keyFirst.begin()) - 1;
+          // The base and index of that memory end "below its count".
+          const int of = rangeFact(memoryRanges, std::make_pair(index, key), index.first, m_factBase[at->second],
+                                   m_factIndex[at->second]);
+          m_pairs.push_back({at->second, of});
+        }
+        facts.pairsCount = static_cast<uint32_t>(m_pairs.size()) - facts.pairsFirst;
+        continue;
+      }
+    }
+    // Accesses prove their bases (a memory result counts among the inputs:
+    // its base is read).
+    facts.derefsFirst = static_cast<uint32_t>(m_derefs.size());
+    ForEachInput(m_ir, const_cast<TIns&>(ins), [&](TOp& op) {
+      if (const uint32_t r = DereferencedBase(op)) m_derefs.push_back(nonNullFact(r));
+    });
+    facts.derefsCount = static_cast<uint32_t>(m_derefs.size()) - facts.derefsFirst;
+    const TShape shape = ins.Info().shape;
+    if ((shape == TShape::Unary || shape == TShape::Binary) && ins.ops[0].IsMem()) {
+      facts.storeClass = ClassOf(ins.ops[0].memType);
+    }
+  }
+  if (m_facts == 0) return false;
+  m_words = (m_facts + 63) / 64;
+  // The kills by register, in one list.
+  m_killFirst.assign(regs + 1, 0);
+  for (size_t k = 0; k < killsOf.size(); k += 2) ++m_killFirst[killsOf[k] + 1];
+  for (size_t r = 0; r < regs; ++r) m_killFirst[r + 1] += m_killFirst[r];
+  m_kills.assign(killsOf.size() / 2, 0);
+  std::vector<uint32_t> fill(m_killFirst.begin(), m_killFirst.end() - 1);
+  for (size_t k = 0; k < killsOf.size(); k += 2) m_kills[fill[killsOf[k]]++] = static_cast<int>(killsOf[k + 1]);
+  for (auto& mask : m_classMask) mask.assign(m_words, 0);
+  m_plainMask.assign(m_words, 0);
+  for (size_t k = 0; k < plainFacts.size(); ++k) {
+    Set(m_classMask[plainClass[k]].data(), plainFacts[k]);
+    Set(m_plainMask.data(), plainFacts[k]);
+  }
+  return true;
 }
 
-void TChecks::Step(TIns& ins, std::vector<uint64_t>& set, bool apply) {
+void TChecks::Step(uint32_t at, uint64_t* set, bool apply) {
+  TIns& ins = m_ir.ins[at];
   if (ins.code == kNop) return;
-  if (IsCheck(m_ir, ins)) {
-    if (const uint32_t r = NullChecked(ins)) {
-      if (Has(set, m_nonNull[r])) {
-        if (apply) ins.code = kNop;
-        return;
-      }
-      Set(set, m_nonNull[r]);
+  const TInsFacts& facts = m_ins[at];
+  if (facts.nonNull >= 0) {
+    if (Has(set, facts.nonNull)) {
+      if (apply) ins.code = kNop;
       return;
     }
-    if (IsRangeCheck(m_ir, ins) && ins.ops[2].IsReg() && (ins.ops[1].IsReg() || ins.ops[1].kind == TOpKind::Int)) {
-      const TIndexKey index{ins.ops[1].IsReg() ? ins.ops[1].reg : 0, ins.ops[1].IsReg() ? 0 : ins.ops[1].i};
-      const uint32_t c = ins.ops[2].reg;
-      const int plain = m_inRange.at({index, c});
-      bool passed = Has(set, plain);
-      // The counts c holds now: the facts of the memories read into it.
-      for (const auto& [key, fact] : m_countsInto[c]) {
-        if (Has(set, fact)) {
-          const int of = m_inRangeOf.at({index, key});
-          passed = passed || Has(set, of);
-          Set(set, of);
-        }
+    Set(set, facts.nonNull);
+    return;
+  }
+  if (facts.plain >= 0) {
+    bool passed = Has(set, facts.plain);
+    // The counts its register holds now: those of the memories read into it.
+    for (uint32_t k = facts.pairsFirst; k < facts.pairsFirst + facts.pairsCount; ++k) {
+      const auto [count, of] = m_pairs[k];
+      if (Has(set, count)) {
+        passed = passed || Has(set, of);
+        Set(set, of);
       }
-      if (passed) {
-        if (apply) ins.code = kNop;
-        return;
-      }
-      Set(set, plain);
+    }
+    if (passed) {
+      if (apply) ins.code = kNop;
       return;
     }
+    Set(set, facts.plain);
+    return;
   }
-  // Accesses prove their bases, before the write of the result.
-  ForEachInput(m_ir, ins, [&](TOp& op) {
-    if (const uint32_t r = DereferencedBase(op)) Set(set, m_nonNull[r]);
-  });
-  int gives = -1;
-  if (ins.Info().operation == TOperation::Mov && ins.ops[0].IsReg() && ins.ops[1].IsMem() && ins.ops[1].immutable) {
-    const TMemKey key = KeyOf(ins.ops[1]);
+  for (uint32_t k = facts.derefsFirst; k < facts.derefsFirst + facts.derefsCount; ++k) Set(set, m_derefs[k]);
+  // A read of memory that a register still holds: a move from it.
+  if (apply && facts.key >= 0 && ins.ops[0].IsReg() && ins.ops[1].IsMem()) {
     const uint32_t c = ins.ops[0].reg;
-    gives = CountFact(key, c);
-    if (gives >= 0 && apply && m_writes[c] == 1) {
-      for (int f : m_countsOf[key]) {
-        const uint32_t from = m_facts[f].regs[2];
-        if (f != gives && Has(set, f) && m_writes[from] == 1 && from > m_ir.func->nargs &&
-            m_ir.TypeOf(from) == m_ir.TypeOf(c)) {
-          m_moved.push_back({static_cast<uint32_t>(&ins - m_ir.ins.data()), from});
-          ins.ops[1] = TOp::Reg(from);
-          break;
-        }
+    const bool immutable = ins.ops[1].immutable;
+    for (uint32_t f = m_keyFirst[facts.key]; f < m_keyFirst[facts.key + 1]; ++f) {
+      const uint32_t from = m_factReg[f];
+      if (static_cast<int>(f) == facts.gives || !Has(set, static_cast<int>(f)) || from == c ||
+          m_ir.TypeOf(from) != m_ir.TypeOf(c)) {
+        continue;
       }
-    }
-  }
-  // A read of plain memory that a register still holds: a move from it.
-  int loads = -1;
-  if (IsMove(ins) && ins.ops[0].IsReg() && ins.ops[1].IsMem() && !ins.ops[1].immutable) {
-    const TMemKey key = KeyOf(ins.ops[1]);
-    const uint32_t c = ins.ops[0].reg;
-    auto found = m_loadedFacts.find({key, c});
-    if (found != m_loadedFacts.end()) loads = found->second;
-    if (apply) {
-      for (int f : m_loadsOf[key]) {
-        const uint32_t from = m_facts[f].regs[2];
-        if (f != loads && Has(set, f) && from != c && m_ir.TypeOf(from) == m_ir.TypeOf(c)) {
-          if (m_writes[c] == 1 && m_writes[from] == 1 && from > m_ir.func->nargs) {
-            m_moved.push_back({static_cast<uint32_t>(&ins - m_ir.ins.data()), from});
-          }
-          ins.ops[1] = TOp::Reg(from);
-          break;
-        }
-      }
+      const bool once = m_writes[c] == 1 && m_writes[from] == 1 && from > m_ir.func->nargs;
+      // A count read twice stays a read unless its uses can read the first
+      // instead, so that a read in a loop can still leave it.
+      if (immutable && !once) continue;
+      if (once) m_moved.push_back({at, from});
+      ins.ops[1] = TOp::Reg(from);
+      break;
     }
   }
   if (const uint32_t def = Def(m_ir, ins)) Kill(set, def);
   // A store ends what registers hold of memory of its type, then holds its
   // own value; a call ends all of it.
-  const TShape shape = ins.Info().shape;
-  if ((shape == TShape::Unary || shape == TShape::Binary) && ins.ops[0].IsMem()) {
-    for (int f : m_loadedOfClass[ClassOf(ins.ops[0].memType)]) set[f >> 6] &= ~(uint64_t(1) << (f & 63));
-    if (IsMove(ins) && ins.ops[1].IsReg()) {
-      auto found = m_loadedFacts.find({KeyOf(ins.ops[0]), ins.ops[1].reg});
-      if (found != m_loadedFacts.end()) loads = found->second;
-    }
-  }
-  if (ins.code == MIR_CALL) {
-    for (const std::vector<int>& facts : m_loadedOfClass) {
-      for (int f : facts) set[f >> 6] &= ~(uint64_t(1) << (f & 63));
-    }
-  }
-  Set(set, gives);
-  Set(set, loads);
-}
-
-void TChecks::Walk(int b, std::vector<uint64_t>& set, bool apply) {
-  const TBlock& block = m_cfg.Blocks()[b];
-  for (uint32_t i = block.first; i < block.end; ++i) Step(m_ir.ins[i], set, apply);
+  if (facts.storeClass >= 0) KillMask(set, m_classMask[facts.storeClass]);
+  if (ins.code == MIR_CALL) KillMask(set, m_plainMask);
+  Set(set, facts.gives);
 }
 
 // A read that became "mov c, c0" (c and c0 each written once): the uses of
@@ -333,44 +377,50 @@ void TChecks::Propagate() {
 }
 
 void TChecks::Run() {
-  Enumerate();
-  if (m_facts.empty()) return;
+  if (!Enumerate()) return;
   m_writes.assign(m_ir.regType.size(), 0);
   for (const TIns& ins : m_ir.ins) {
     if (const uint32_t d = Def(m_ir, ins)) ++m_writes[d];
   }
   std::vector<TBlock>& blocks = m_cfg.Blocks();
-  const int count = static_cast<int>(blocks.size());
-  // Facts at each block's start: everything for the blocks not yet reached,
-  // nothing at the entry and in unreachable blocks.
-  std::vector<std::vector<uint64_t>> in(count, std::vector<uint64_t>(m_words, ~uint64_t(0)));
-  std::vector<std::vector<uint64_t>> out(count, std::vector<uint64_t>(m_words, ~uint64_t(0)));
-  for (int b = 0; b < count; ++b) {
-    if (blocks[b].rpo < 0 || b == 0) std::fill(in[b].begin(), in[b].end(), 0);
+  const size_t count = blocks.size();
+  // Facts at each block's start and end: everything for the blocks not yet
+  // reached, nothing at the entry and in unreachable blocks.
+  std::vector<uint64_t> in(count * m_words, ~uint64_t(0));
+  std::vector<uint64_t> out(count * m_words, ~uint64_t(0));
+  for (size_t b = 0; b < count; ++b) {
+    if (blocks[b].rpo < 0 || b == 0) std::fill_n(in.begin() + static_cast<std::ptrdiff_t>(b * m_words), m_words, 0);
   }
   std::vector<uint64_t> set(m_words);
+  auto walk = [&](int b, bool apply) {
+    for (uint32_t i = blocks[b].first; i < blocks[b].end; ++i) Step(i, set.data(), apply);
+  };
   for (bool changed = true; changed;) {
     changed = false;
     for (int b : m_cfg.Order()) {
+      uint64_t* start = in.data() + static_cast<size_t>(b) * m_words;
       if (b != 0) {
         std::fill(set.begin(), set.end(), ~uint64_t(0));
         for (int p : m_cfg.Preds(b)) {
           if (blocks[p].rpo < 0) continue;
-          for (size_t w = 0; w < m_words; ++w) set[w] &= out[p][w];
+          const uint64_t* end = out.data() + static_cast<size_t>(p) * m_words;
+          for (size_t w = 0; w < m_words; ++w) set[w] &= end[w];
         }
-        in[b] = set;
+        std::copy(set.begin(), set.end(), start);
       }
-      set = in[b];
-      Walk(b, set, false);
-      if (set != out[b]) {
-        out[b] = set;
+      std::copy(start, start + m_words, set.begin());
+      walk(b, false);
+      uint64_t* end = out.data() + static_cast<size_t>(b) * m_words;
+      if (!std::equal(set.begin(), set.end(), end)) {
+        std::copy(set.begin(), set.end(), end);
         changed = true;
       }
     }
   }
   for (int b : m_cfg.Order()) {
-    set = in[b];
-    Walk(b, set, true);
+    const uint64_t* start = in.data() + static_cast<size_t>(b) * m_words;
+    std::copy(start, start + m_words, set.begin());
+    walk(b, true);
   }
   Propagate();
 }

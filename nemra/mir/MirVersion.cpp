@@ -128,6 +128,34 @@ TCond WithLeft(TCond cond, uint32_t reg) {
   return cond;
 }
 
+// What a proof worked out, by register or instruction: few entries, looked
+// up in order, and cut back to where they stood when a proof fails.
+template <class V>
+class TMemo {
+ public:
+  const V* Find(uint32_t key) const {
+    for (const auto& [k, v] : m_entries) {
+      if (k == key) return &v;
+    }
+    return nullptr;
+  }
+  void Put(uint32_t key, const V& value) {
+    for (auto& [k, v] : m_entries) {
+      if (k == key) {
+        v = value;
+        return;
+      }
+    }
+    m_entries.emplace_back(key, value);
+  }
+  size_t Size() const { return m_entries.size(); }
+  void CutTo(size_t size) { m_entries.resize(size); }
+  void Clear() { m_entries.clear(); }
+
+ private:
+  std::vector<std::pair<uint32_t, V>> m_entries;
+};
+
 // A loop of the range being versioned, with its induction variable.
 struct TInner {
   int header = -1;
@@ -202,11 +230,10 @@ class TVersioner {
   // The 64-bit value of a 32-bit register as the guard finds it (for a
   // register the range does not write, its value throughout).
   TOp AtGuard(uint32_t reg) {
-    auto found = m_leaves.find(reg);
-    if (found != m_leaves.end()) return found->second;
+    if (const TOp* found = m_leaves.Find(reg)) return *found;
     const TOp wide = NewReg();
     Add(MIR_EXT32, {wide, TOp::Reg(reg)});
-    m_leaves.emplace(reg, wide);
+    m_leaves.Put(reg, wide);
     return wide;
   }
 
@@ -255,19 +282,30 @@ class TVersioner {
   std::vector<uint32_t> m_defs;  // writes of each register in the range
   std::vector<uint32_t> m_defAt;
   std::vector<TIns> m_guard;
-  std::map<uint32_t, TOp> m_leaves;       // 32-bit registers, extended
-  std::map<uint32_t, TOp> m_counts;       // count registers, as the guard reads them
-  std::map<uint32_t, TOp> m_tested;       // registers tested for null
-  std::map<uint32_t, std::optional<TSpan>> m_ranges;     // by write
-  std::map<uint32_t, std::optional<TSpan>> m_variables;  // loop variables, by register
+  TMemo<TOp> m_leaves;                     // 32-bit registers, extended
+  TMemo<TOp> m_counts;                     // count registers, as the guard reads them
+  TMemo<char> m_tested;                    // registers tested for null
+  TMemo<std::optional<TSpan>> m_ranges;    // by write
+  TMemo<std::optional<TSpan>> m_variables; // loop variables, by register
   std::vector<std::tuple<TOp, TOp, TOp>> m_provedBelow;  // (lo, hi, count) the guard tests
   bool m_alwaysSlow = false;
   std::vector<TLoop> m_loops;
+  std::vector<uint32_t> m_branchFirst, m_branchLast;  // by label, UINT32_MAX none
 };
 
 bool TVersioner::Next() {
   m_cfg.Build(m_ir);
   m_loops = FindLoops(m_cfg);
+  // Where the branches to each label lie: the first and the last.
+  m_branchFirst.assign(m_ir.labelCount, UINT32_MAX);
+  m_branchLast.assign(m_ir.labelCount, UINT32_MAX);
+  for (uint32_t i = 0; i < m_ir.ins.size(); ++i) {
+    const TIns& ins = m_ir.ins[i];
+    if (!IsJump(ins) && !IsCondBranch(ins)) continue;
+    const uint32_t label = ins.ops[0].label;
+    if (m_branchFirst[label] == UINT32_MAX) m_branchFirst[label] = i;
+    m_branchLast[label] = i;
+  }
   m_done.resize(m_ir.labelCount, 0);
   m_slow.resize(m_ir.labelCount, 0);
   // Outermost (most blocks) first.
@@ -382,19 +420,17 @@ std::optional<TSpan> TVersioner::Range(const TOp& op, uint32_t at, int depth) {
   }
   if (m_defs[r] == 1 && DominatesIns(m_defAt[r], at)) {
     const uint32_t d = m_defAt[r];
-    auto found = m_ranges.find(d);
-    if (found != m_ranges.end()) return found->second;
+    if (const auto* found = m_ranges.Find(d)) return *found;
     const std::optional<TSpan> span = RangeOfWrite(d, depth + 1);
-    m_ranges[d] = span;
+    m_ranges.Put(d, span);
     return span;
   }
   return RangeOfSecondary(r, at);
 }
 
 std::optional<TSpan> TVersioner::RangeOfVariable(uint32_t r, const TInner& inner, int depth) {
-  auto found = m_variables.find(r);
-  if (found != m_variables.end()) return found->second;
-  m_variables[r] = std::nullopt;  // while it is worked out
+  if (const auto* found = m_variables.Find(r)) return *found;
+  m_variables.Put(r, std::nullopt);  // while it is worked out
   const bool versioned = &inner == &m_inner.front();
   std::optional<TSpan> first;
   if (versioned) {
@@ -423,7 +459,7 @@ std::optional<TSpan> TVersioner::RangeOfVariable(uint32_t r, const TInner& inner
   SlowIf(MIR_BGT, Binary(MIR_ADD, hi, *step), TOp::Int(kInt32Max));
   if (versioned) SlowIf(MIR_BGT, first->lo, hi);
   const TSpan span{first->lo, hi};
-  m_variables[r] = span;
+  m_variables.Put(r, span);
   return span;
 }
 
@@ -522,15 +558,14 @@ std::optional<TOp> TVersioner::Count(uint32_t reg, uint32_t at, int depth) {
   if (read.ops[1].memType != MIR_T_I64 || !whole(reg)) return std::nullopt;
   const TOp& mem = read.ops[1];
   if (!mem.reg || mem.index || m_defs[mem.reg] != 0) return std::nullopt;
-  auto found = m_counts.find(reg);
-  if (found != m_counts.end()) return found->second;
-  if (!m_tested.count(mem.reg)) {
+  if (const TOp* found = m_counts.Find(reg)) return *found;
+  if (!m_tested.Find(mem.reg)) {
     SlowIf(MIR_BEQ, TOp::Reg(mem.reg), TOp::Int(0));
-    m_tested.emplace(mem.reg, TOp::Reg(mem.reg));
+    m_tested.Put(mem.reg, 1);
   }
   const TOp count = NewReg();
   Add(MIR_MOV, {count, mem});
-  m_counts.emplace(reg, count);
+  m_counts.Put(reg, count);
   return count;
 }
 
@@ -553,9 +588,9 @@ bool TVersioner::ProveRange(uint32_t at) {
 bool TVersioner::ProveNull(uint32_t at) {
   const uint32_t r = NullChecked(m_ir.ins[at]);
   if (!r || m_defs[r] != 0) return false;
-  if (!m_tested.count(r)) {
+  if (!m_tested.Find(r)) {
     SlowIf(MIR_BEQ, TOp::Reg(r), TOp::Int(0));
-    m_tested.emplace(r, TOp::Reg(r));
+    m_tested.Put(r, 1);
   }
   return true;
 }
@@ -565,22 +600,20 @@ bool TVersioner::TryLoop(const TLoop& loop) {
   if (!Contiguous(loop, top, latch)) return false;
   if (m_ir.ins.size() + (latch - top + 1) > m_limit) return false;
   const std::vector<TIns>& ins = m_ir.ins;
-  // Entered only at its top.
-  std::vector<int64_t> labelAt(m_ir.labelCount, -1);
-  for (uint32_t i = 0; i < ins.size(); ++i) {
-    if (IsLabel(ins[i])) labelAt[ins[i].ops[0].label] = i;
-  }
-  uint32_t labelsAtTop = top;
-  while (labelsAtTop <= latch && IsLabel(ins[labelsAtTop])) ++labelsAtTop;
-  for (uint32_t i = 0; i < ins.size(); ++i) {
-    if (i >= top && i <= latch) {
-      if (ins[i].code == MIR_ALLOCA) return false;
-      continue;
+  // A range check to prove, no frame allocated inside, and entered only at
+  // its top.
+  bool checked = false;
+  for (uint32_t i = top; i <= latch; ++i) {
+    if (ins[i].code == MIR_ALLOCA) return false;
+    checked = checked || IsRangeCheck(m_ir, ins[i]);
+    if (i > top && IsLabel(ins[i])) {
+      const uint32_t label = ins[i].ops[0].label;
+      if (m_branchFirst[label] < top || (m_branchLast[label] != UINT32_MAX && m_branchLast[label] > latch)) {
+        return false;
+      }
     }
-    if (!IsJump(ins[i]) && !IsCondBranch(ins[i])) continue;
-    const int64_t to = labelAt[ins[i].ops[0].label];
-    if (to > static_cast<int64_t>(top) && to <= static_cast<int64_t>(latch)) return false;
   }
+  if (!checked) return false;
   m_top = top;
   m_latch = latch;
   m_defs.assign(m_ir.regType.size(), 0);
@@ -609,11 +642,11 @@ bool TVersioner::TryLoop(const TLoop& loop) {
   std::sort(m_inner.begin() + 1, m_inner.end(),
             [](const TInner& a, const TInner& b) { return a.latch - a.top < b.latch - b.top; });
   m_guard.clear();
-  m_leaves.clear();
-  m_counts.clear();
-  m_tested.clear();
-  m_ranges.clear();
-  m_variables.clear();
+  m_leaves.Clear();
+  m_counts.Clear();
+  m_tested.Clear();
+  m_ranges.Clear();
+  m_variables.Clear();
   m_provedBelow.clear();
   m_slowLabel = ins[top].ops[0].label;
   std::vector<char> proved(latch - top + 1, 0);
@@ -622,12 +655,8 @@ bool TVersioner::TryLoop(const TLoop& loop) {
     if (!IsCheck(m_ir, ins[i])) continue;
     // A proof that fails leaves the guard and its records as they were.
     const size_t guardSize = m_guard.size();
-    const auto leaves = m_leaves;
-    const auto counts = m_counts;
-    const auto tested = m_tested;
-    const auto ranges = m_ranges;
-    const auto variables = m_variables;
-    const auto below = m_provedBelow;
+    const size_t leaves = m_leaves.Size(), counts = m_counts.Size(), tested = m_tested.Size();
+    const size_t ranges = m_ranges.Size(), variables = m_variables.Size(), below = m_provedBelow.size();
     m_alwaysSlow = false;
     const bool ok = (IsRangeCheck(m_ir, ins[i]) ? ProveRange(i) : ProveNull(i)) && !m_alwaysSlow;
     if (ok) {
@@ -635,12 +664,12 @@ bool TVersioner::TryLoop(const TLoop& loop) {
       any = any || IsRangeCheck(m_ir, ins[i]);
     } else {
       m_guard.resize(guardSize);
-      m_leaves = leaves;
-      m_counts = counts;
-      m_tested = tested;
-      m_ranges = ranges;
-      m_variables = variables;
-      m_provedBelow = below;
+      m_leaves.CutTo(leaves);
+      m_counts.CutTo(counts);
+      m_tested.CutTo(tested);
+      m_ranges.CutTo(ranges);
+      m_variables.CutTo(variables);
+      m_provedBelow.resize(below);
     }
   }
   if (!any) return false;
