@@ -6,9 +6,11 @@
 //   TranslateFunction   MIR insn list -> TFuncIr, every operand checked
 //   InlineCalls         level 2: small callees copied into their callers
 //   OptimizeFunction    level 2: loads split out, no-return calls out of
-//                       line, jumps simplified, loops rotated, invariant
-//                       loads and checks hoisted, array indices reduced
-//   VersionLoops        level 2: loops without the checks their range proves
+//                       line, jumps simplified, loops rotated, checks and
+//                       reads an earlier one gave dropped, invariant loads
+//                       and checks hoisted, array indices reduced
+//   VersionLoops        level 2: loops of any size without the checks the
+//                       ranges of their indices prove
 //   CleanUpFunction     level 2: dead code, folded loads, jumps
 //   FoldAddresses       level 2: address additions into memory operands
 //   ComputeWidths       which registers are used beyond their low 32 bits
@@ -221,8 +223,9 @@ void ForEachUsedReg(TFuncIr& ir, TIns& ins, F f) {
 // failed) when one is malformed.
 bool TranslateFunction(MIR_context_t ctx, MIR_item_t item, TFuncIr& ir);
 void OptimizeFunction(TFuncIr& ir);
-// Level 2: innermost loops whose range checks their range proves run a copy
-// without them where a test before the loop allows it (MirVersion.cpp).
+// Level 2: loops (of any size and nesting) whose range checks the ranges of
+// their indices prove run a copy without them where a test before the loop
+// allows it (MirVersion.cpp).
 void VersionLoops(TFuncIr& ir);
 // Level 2: dead computations out, float loads folded, jumps simplified.
 void CleanUpFunction(TFuncIr& ir);
