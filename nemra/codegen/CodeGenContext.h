@@ -226,8 +226,12 @@ class CodeGenContext {
   MIR_op_t GetReleaseFunction(const TypeDesc& type, TReleaseFlags flags = TReleaseFlags::None);
   // "StructDeref" or "StructWeakDeref".
   MIR_op_t ImportCountRelease(TRefKind kind);
-  // A call of a release routine with one pointer argument.
+  // A call of a release routine with one pointer argument; "StructDeref"
+  // as EmitStrongRelease.
   void EmitReleaseCall(const MIR_op_t& routine, const MIR_op_t& argument);
+  // One strong reference less: the decrement inline, the routine called
+  // only for the last strong reference (nothing for null).
+  void EmitStrongRelease(const MIR_op_t& routine, const MIR_op_t& value);
   // The pending release of the register, if any; removing it hands the
   // reference to the caller.
   PendingRelease* FindPendingRelease(const MIR_op_t& value);

@@ -115,8 +115,38 @@ MIR_op_t CodeGenContext::GetReleaseFunction(const TypeDesc& type, TReleaseFlags 
 
 void CodeGenContext::EmitReleaseCall(const MIR_op_t& routine, const MIR_op_t& argument) {
   if (IsEmpty(routine)) return;
+  if (routine.mode == MIR_OP_REF && !IsEmpty(argument)) {
+    const MIR_op_t strong = ImportCountRelease(TRefKind::Strong);
+    if (strong.mode == MIR_OP_REF && strong.u.ref == routine.u.ref) {
+      EmitStrongRelease(routine, argument);
+      return;
+    }
+  }
   MIR_op_t operands[3] = {Proto(MIR_T_UNDEF, {MIR_T_P}), routine, argument};
   Append(MIR_new_insn_arr(ctx, MIR_CALL, 3, operands));
+}
+
+void CodeGenContext::EmitStrongRelease(const MIR_op_t& routine, const MIR_op_t& value) {
+  if (IsIntConstant(value) && value.u.i == 0) return;
+  // Only the last strong reference needs the routine (the destructor, the
+  // memory); any other release is the decrement, inline.
+  const MIR_op_t reference = InRegister(value, "released");
+  const MIR_op_t scratch = NewTemp("t");
+  const MIR_op_t complete = NewTemp("c");
+  MIR_insn_t done = NewLabel();
+  MIR_insn_t last = NewLabel();
+  Emit(MIR_BF, LabelOp(done), reference);
+  EmitCompleteObject(*this, reference, scratch, complete);
+  Emit(MIR_MOV, scratch, Mem(MIR_T_I64, kHeaderCountOffset, complete));
+  // The strong part is the low 32 bits.
+  Emit(MIR_BEQS, LabelOp(last), scratch, IntOp(static_cast<int64_t>(kStrongRefUnit)));
+  Emit(MIR_SUB, scratch, scratch, IntOp(static_cast<int64_t>(kStrongRefUnit)));
+  Emit(MIR_MOV, Mem(MIR_T_I64, kHeaderCountOffset, complete), scratch);
+  Jump(done);
+  PlaceLabel(last);
+  MIR_op_t operands[3] = {Proto(MIR_T_UNDEF, {MIR_T_P}), routine, reference};
+  Append(MIR_new_insn_arr(ctx, MIR_CALL, 3, operands));
+  PlaceLabel(done);
 }
 
 PendingRelease* CodeGenContext::FindPendingRelease(const MIR_op_t& value) {
