@@ -134,6 +134,9 @@ class CodeGenContext {
   std::vector<WriteBack> writeBacks;
   std::vector<TJumpTarget> jumpTargets;  // the loops and switches being emitted
   int32_t returnRegister = -1;  // what a bare return gives back (a class constructor's receiver)
+  // The local definitions whose variables borrow the reference of the place
+  // they are read from (LocalMayBorrow): no count, no release.
+  std::vector<const INode*> borrowingLocals;
 
   // A fresh record; the first of the process makes the MIR state (module "M0").
   CodeGenContext();

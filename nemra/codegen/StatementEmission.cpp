@@ -9,6 +9,9 @@
 // [SECTION] Blocks and branches   [SECTION] Loops   [SECTION] For-in
 // [SECTION] Switch   [SECTION] Jumps   [SECTION] Variables
 
+#include <algorithm>
+#include <span>
+
 #include "nemra/ast/ClassDef.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/ast/ScriptString.h"
@@ -19,11 +22,17 @@ namespace {
 
 // [SECTION] Blocks and branches
 bool EmitBlockNode(INode& node, CodeGenContext& context, const TEmitRequest&) {
-  for (const auto& statement : static_cast<BlockNode&>(node).statements) {
+  const auto& statements = static_cast<BlockNode&>(node).statements;
+  for (size_t i = 0; i < statements.size(); ++i) {
+    INode* statement = statements[i].get();
     if (!statement) continue;
+    if (auto* local = NodeAs<VarDefNode>(statement, TNodeKind::VarDef);
+        local && LocalMayBorrow(context, *local, std::span(statements).subspan(i + 1))) {
+      context.borrowingLocals.push_back(local);
+    }
     context.BeginStatement();
-    PrepareNode(statement.get(), context);
-    EmitValue(statement.get(), context);
+    PrepareNode(statement, context);
+    EmitValue(statement, context);
     context.EndStatement();
   }
   return false;
@@ -533,6 +542,20 @@ bool EmitVarDefNode(INode& node, CodeGenContext& context, const TEmitRequest&) {
   const TypeDesc type = *declared;
   const bool weak = definition.mode == kVariableWeak && type.IsRefCounted();
   const std::string name = GetInternedName(definition.nameId);
+  if (std::find(context.borrowingLocals.begin(), context.borrowingLocals.end(), &definition) !=
+      context.borrowingLocals.end()) {
+    // The place it is read from keeps the object for the local's whole life.
+    const MIR_op_t place =
+        context.AllocResult(&type, kNoDestination, name.c_str(), TResultFlags::Kept | TResultFlags::NoRelease);
+    const int32_t reg = static_cast<int32_t>(place.u.reg);
+    definition.index = reg;
+    EmitValue(definition.initialiser.get(), context, &type, reg);
+    if (!IsEmpty(context.result) && !(IsRegister(context.result) && static_cast<int32_t>(context.result.u.reg) == reg)) {
+      context.Emit(MIR_MOV, place, context.result);
+    }
+    context.resultOwned = 0;
+    return false;
+  }
   const MIR_op_t place = context.AllocResult(&type, kNoDestination, name.c_str(),
                                              weak ? TResultFlags::Kept | TResultFlags::Weak : TResultFlags::Kept);
   if (IsEmpty(place)) return false;
