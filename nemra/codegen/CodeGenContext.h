@@ -286,11 +286,13 @@ class CodeGenContext {
   // Ends a level: releases what it owns, frees its frame units and temporaries.
   void EndStatement();
   void EndBlock();
-  // The releases of every level before a return; the records stay.
-  void EmitReleaseAll();
+  // The releases of every level before a return; the records stay. A
+  // register handed over keeps the reference its block-scoped release
+  // would give back (a variable returned without a count of its own).
+  void EmitReleaseAll(const MIR_op_t& handedOver = NoOperand());
   // The releases of what lies deeper than the levels (a break or continue
   // leaving blocks); the records stay.
-  void EmitReleasesBelow(TLevels levels);
+  void EmitReleasesBelow(TLevels levels, const MIR_op_t& handedOver = NoOperand());
   // The loop or switch records of break and continue.
   TJumpTarget* FindJumpTarget(const INode* node);
 

@@ -478,6 +478,7 @@ bool EmitReturnNode(INode& node, CodeGenContext& context, const TEmitRequest&) {
   INode* value = statement.value.get();
   const size_t results = context.function && context.function->u.func ? context.function->u.func->nres : 0;
   MIR_op_t returned = NoOperand();
+  MIR_op_t handedOver = NoOperand();
   bool withValue = false;
   if (value) {
     PrepareNode(value, context);
@@ -488,6 +489,10 @@ bool EmitReturnNode(INode& node, CodeGenContext& context, const TEmitRequest&) {
       PendingRelease* pending = context.FindPendingRelease(context.result);
       if (context.resultOwned && pending && pending->isStatementScoped) {
         context.RemovePendingRelease(context.result);
+      } else if (!context.resultOwned && pending && !pending->isStatementScoped && !pending->isWeak) {
+        // A variable's own reference: the return would count it and the
+        // release of the variable's block give the count back at once.
+        handedOver = context.result;
       } else if (!context.resultOwned || pending) {
         context.EmitCountIncrement(context.result, TRefKind::Strong);
       }
@@ -495,7 +500,7 @@ bool EmitReturnNode(INode& node, CodeGenContext& context, const TEmitRequest&) {
     returned = context.result;
     withValue = type.EffectiveKind() != kNemraKindVoid && (!type.IsBlockValue() || type.isRef) && !IsEmpty(returned);
   }
-  context.EmitReleaseAll();
+  context.EmitReleaseAll(handedOver);
   if (results == 0) {
     context.Append(MIR_new_ret_insn(context.ctx, 0));
   } else if (withValue) {
