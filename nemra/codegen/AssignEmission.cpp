@@ -1,6 +1,8 @@
-// Assignments, ?: and ??, and default(T). A counted reference is stored
-// through the stores' "ObjectAssign" (or "ObjectAssignWeak" for a weak
-// place), which count the new value before they release the old; strings and structs go
+// Assignments, ?: and ??, and default(T). A counted reference goes into a
+// strong field, a static or a local inline, as "ObjectAssign" does it: the
+// new value counted (an owned temporary's reference taken over) before the
+// old one is released; into other places (weak ones through
+// "ObjectAssignWeak") through those natives. Strings and structs go
 // through their class's "Assign"; everything else through the target's
 // store slot. ?: and ?? give their result place one reference of its own on
 // every path.
