@@ -2,7 +2,7 @@
 
 #include "nemra/ast/ScriptObject.h"
 
-#include <new>
+#include <cstdlib>
 
 #include "base/Seams.h"
 #include "nemra/ast/ClassRecords.h"
@@ -46,7 +46,7 @@ TScriptAllocator SetScriptAllocator(TScriptAllocator allocator) {
 
 void* AllocateScriptMemory(size_t size) {
   if (g_scriptAllocator.allocate) return g_scriptAllocator.allocate(size);
-  return ::operator new(size, std::nothrow);
+  return std::malloc(size == 0 ? 1 : size);
 }
 
 void FreeScriptMemory(void* memory) {
@@ -55,7 +55,7 @@ void FreeScriptMemory(void* memory) {
     g_scriptAllocator.free(memory);
     return;
   }
-  ::operator delete(memory);
+  std::free(memory);
 }
 
 void* CompleteObjectOf(void* view) {

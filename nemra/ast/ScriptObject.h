@@ -76,7 +76,7 @@ struct TScriptAllocator {
   void* (*allocate)(size_t size) = nullptr;  // null when out of memory
   void (*free)(void* memory) = nullptr;
 };
-// Installs the allocator (an empty one puts the default, the C++ heap,
+// Installs the allocator (an empty one puts the default, malloc and free,
 // back); returns the one installed before (empty for the default).
 TScriptAllocator SetScriptAllocator(TScriptAllocator allocator);
 // A block of script memory, null when there is no memory left.

@@ -103,12 +103,12 @@ bool IsStrongFieldPlace(INode* target) {
 void AssignCountedLocal(CodeGenContext& context, const VarDefNode& local, INode* value, const TypeDesc& type) {
   EmitValue(value, context, &type);
   const MIR_op_t assigned = context.InRegister(context.result, "assigned");
-  context.EmitIncRef(assigned, TRefKind::Strong);
+  context.EmitIncRef(assigned, TRefKind::Strong, &type);
   const MIR_op_t variable = context.RegOp(local.index);
   const MIR_op_t old = context.NewTemp("old");
   context.Emit(MIR_MOV, old, variable);
   context.Emit(MIR_MOV, variable, assigned);
-  context.EmitReleaseCall(context.ImportCountRelease(TRefKind::Strong), old);
+  context.EmitReleaseCall(context.ImportCountRelease(TRefKind::Strong), old, &type);
 }
 
 bool EmitAssign(INode& node, CodeGenContext& context, const TEmitRequest&) {

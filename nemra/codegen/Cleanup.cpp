@@ -91,7 +91,11 @@ void CodeGenContext::EmitSlotCleanup(const StackSlot& slot, bool freeTemporary) 
 }
 
 void CodeGenContext::EmitPendingRelease(const PendingRelease& release) {
-  EmitReleaseCall(ImportCountRelease(release.isWeak ? TRefKind::Weak : TRefKind::Strong), release.value);
+  if (!release.isWeak) {
+    EmitStrongRelease(ImportCountRelease(TRefKind::Strong), release.value, release.isComplete != 0);
+    return;
+  }
+  EmitReleaseCall(ImportCountRelease(TRefKind::Weak), release.value);
 }
 
 void CodeGenContext::EndStatement() {

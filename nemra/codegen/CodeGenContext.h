@@ -50,6 +50,7 @@ struct PendingRelease {
   int32_t level = 0;
   uint8_t isStatementScoped = 0;
   uint8_t isWeak = 0;
+  uint8_t isComplete = 0;  // the value is the complete object (IsCompleteReference)
 };
 
 // A register variable passed by reference through a frame copy: the call
@@ -215,13 +216,15 @@ class CodeGenContext {
   // [Reference counts, RefCounting.cpp]
   // One reference more on the object the value refers to. A strong one on
   // an owned temporary of the current statement takes its reference over
-  // instead (nothing is emitted); a weak one always counts.
-  void EmitIncRef(const MIR_op_t& value, TRefKind kind = TRefKind::Strong);
+  // instead (nothing is emitted); a weak one always counts. With the
+  // value's type, a reference that is its complete object
+  // (IsCompleteReference) is counted without the step back from a view.
+  void EmitIncRef(const MIR_op_t& value, TRefKind kind = TRefKind::Strong, const TypeDesc* type = nullptr);
   // A copy of a reference that the statement counts and releases when it
   // ends (an argument read from a place that a call may release).
   MIR_op_t HoldForStatement(const MIR_op_t& value);
   // The inline increment alone, whatever owns the value.
-  void EmitCountIncrement(const MIR_op_t& value, TRefKind kind);
+  void EmitCountIncrement(const MIR_op_t& value, TRefKind kind, const TypeDesc* type = nullptr);
   // A copy of the weak reference that reads as null once the object has no
   // strong reference left (the variable keeps its own weak reference).
   MIR_op_t EmitWeakNullCheck(const MIR_op_t& value);
@@ -231,10 +234,10 @@ class CodeGenContext {
   MIR_op_t ImportCountRelease(TRefKind kind);
   // A call of a release routine with one pointer argument; "StructDeref"
   // as EmitStrongRelease.
-  void EmitReleaseCall(const MIR_op_t& routine, const MIR_op_t& argument);
+  void EmitReleaseCall(const MIR_op_t& routine, const MIR_op_t& argument, const TypeDesc* type = nullptr);
   // One strong reference less: the decrement inline, the routine called
   // only for the last strong reference (nothing for null).
-  void EmitStrongRelease(const MIR_op_t& routine, const MIR_op_t& value);
+  void EmitStrongRelease(const MIR_op_t& routine, const MIR_op_t& value, bool complete);
   // The pending release of the register, if any; removing it hands the
   // reference to the caller.
   PendingRelease* FindPendingRelease(const MIR_op_t& value);

@@ -97,6 +97,13 @@ TypeDesc CallTypeWithExtra(const TypeDesc& type, bool addInt);
 // before the result that carries the enum's definition (a pointer).
 TypeDesc CallTypeWithEnumDefinition(const TypeDesc& type);
 
+// Whether a reference of the type always points at its object's start,
+// never at an interface's view inside it: an array, or an object of a
+// script class (no interface, no engine class in its bases but the
+// implicit one). Its count is counted without the step back to the
+// complete object (RefCounting.cpp).
+bool IsCompleteReference(const TypeDesc& type);
+
 // [SECTION] Borrowed arguments (CallEffects.cpp)
 // Whether the call of the definition (a function, or a name of a global
 // native; anything else is unknown), or the evaluation of the expressions

@@ -310,7 +310,7 @@ void EmitArrayLoop(CodeGenContext& context, ForeachNode& loop, MIR_insn_t breakL
     context.EmitStructCopy(value, address, element);
   } else {
     context.EmitLoad(element.EffectiveKind(), static_cast<int32_t>(address.u.reg), 0, value);
-    if (element.IsRefCounted()) context.EmitCountIncrement(value, TRefKind::Strong);
+    if (element.IsRefCounted()) context.EmitCountIncrement(value, TRefKind::Strong, &element);
   }
   CloseCountedLoop(context, loop, index, upper, top, breakLabel, continueLabel);
 }
@@ -494,7 +494,7 @@ bool EmitReturnNode(INode& node, CodeGenContext& context, const TEmitRequest&) {
         // release of the variable's block give the count back at once.
         handedOver = context.result;
       } else if (!context.resultOwned || pending) {
-        context.EmitCountIncrement(context.result, TRefKind::Strong);
+        context.EmitCountIncrement(context.result, TRefKind::Strong, &type);
       }
     }
     returned = context.result;
