@@ -228,14 +228,25 @@ class TVersioner {
     Add(branch, {TOp::Label(m_slowLabel), a, b}, flags);
   }
   // The 64-bit value of a 32-bit register as the guard finds it (for a
-  // register the range does not write, its value throughout).
+  // register the range does not write, its value throughout). An I64
+  // register is taken whole, tested to lie within 32 bits: its low half,
+  // which a 32-bit operation reads, is then the same value.
   TOp AtGuard(uint32_t reg) {
     if (const TOp* found = m_leaves.Find(reg)) return *found;
-    const TOp wide = NewReg();
-    Add(MIR_EXT32, {wide, TOp::Reg(reg)});
+    TOp wide = TOp::Reg(reg);
+    if (m_ir.TypeOf(reg) == MIR_T_I64) {
+      SlowIf(MIR_BGT, wide, TOp::Int(kInt32Max));
+      SlowIf(MIR_BLT, wide, TOp::Int(kInt32Min));
+    } else {
+      wide = NewReg();
+      Add(MIR_EXT32, {wide, TOp::Reg(reg)});
+    }
     m_leaves.Put(reg, wide);
     return wide;
   }
+  // An I32 register, or an I64 one that holds a 32-bit value (the 32-bit
+  // operations' results, sign-extended, or what the guard tests).
+  bool IntReg(uint32_t reg) const { return m_ir.TypeOf(reg) == MIR_T_I32 || m_ir.TypeOf(reg) == MIR_T_I64; }
 
   bool InRegion(uint32_t i) const { return i >= m_top && i <= m_latch; }
   bool Invariant(const TOp& op) const {
@@ -398,7 +409,7 @@ std::optional<TOp> TVersioner::Leaf(const TOp& op) {
     if (op.i < kInt32Min || op.i > kInt32Max) return std::nullopt;
     return TOp::Int(op.i);
   }
-  if (!op.IsReg() || m_defs[op.reg] != 0 || m_ir.TypeOf(op.reg) != MIR_T_I32) return std::nullopt;
+  if (!op.IsReg() || m_defs[op.reg] != 0 || !IntReg(op.reg)) return std::nullopt;
   return AtGuard(op.reg);
 }
 
@@ -409,7 +420,7 @@ std::optional<TSpan> TVersioner::Range(const TOp& op, uint32_t at, int depth) {
     if (!leaf) return std::nullopt;
     return TSpan{*leaf, *leaf};
   }
-  if (!op.IsReg() || m_ir.TypeOf(op.reg) != MIR_T_I32) return std::nullopt;
+  if (!op.IsReg() || !IntReg(op.reg)) return std::nullopt;
   const uint32_t r = op.reg;
   // The variable of a loop that holds `at`, read before its step.
   const std::vector<int>& blockOf = m_cfg.BlockOfIns();
@@ -471,7 +482,7 @@ std::optional<TSpan> TVersioner::RangeOfWrite(uint32_t d, int depth) {
   };
   switch (ins.code) {
     case MIR_MOV:
-      if (ins.ops[1].IsReg() && m_ir.TypeOf(ins.ops[1].reg) != MIR_T_I32) return std::nullopt;
+      if (ins.ops[1].IsReg() && !IntReg(ins.ops[1].reg)) return std::nullopt;
       return Range(ins.ops[1], d, depth + 1);
     case MIR_ADDS:
     case MIR_SUBS: {
@@ -523,7 +534,7 @@ std::optional<TSpan> TVersioner::RangeOfSecondary(uint32_t w, uint32_t at) {
   if (blockOf[d] != blockOf[m_latch] || d <= at || !IsStep(m_ir.ins[d], w, sw) || !Straight(d, m_latch)) {
     return std::nullopt;
   }
-  if (m_ir.TypeOf(w) != MIR_T_I32) return std::nullopt;
+  if (!IntReg(w)) return std::nullopt;
   const std::optional<TSpan> v = RangeOfVariable(outer.v, outer, 0);
   if (!v) return std::nullopt;
   // w's value at the guard is its first (it is written once, at the bottom).

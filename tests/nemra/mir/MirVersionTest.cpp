@@ -8,7 +8,8 @@
 // (the outer one versioned for the inner one's checks), a triangle, a loop
 // of many statements, an invariant index, a start that wraps, an index
 // written twice, a loop that calls out between its checks and one whose
-// copy keeps the check of an index the array holds.
+// copy keeps the check of an index the array holds; indices in 64-bit
+// registers that hold 32-bit values.
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -443,6 +444,55 @@ TBuild GatherLoop() {
   };
 }
 
+// 64-bit registers that hold 32-bit values, as the loop optimisation leaves
+// a product of the variable: base = r * 2^32 + s (64 bits), w = p + p (a
+// 32-bit add into an I64 register); for i in [p, q) { a[base + i] += 1 (the
+// add 32 bits: s + i); a[w] += 10; w += 2 } return 0;
+TBuild WideIndices() {
+  return [](TEmitter& e, MIR_context_t) {
+    const MIR_reg_t a = TEmitter::Param(0), p = TEmitter::Param(1);
+    const MIR_reg_t base = e.NewReg(MIR_T_I64, "base");
+    e.Emit(MIR_MUL, {e.R(base), e.R(TEmitter::Param(3)), e.I(int64_t(1) << 32)});
+    e.Emit(MIR_ADD, {e.R(base), e.R(base), e.R(TEmitter::Param(4))});
+    const MIR_reg_t w = e.NewReg(MIR_T_I64, "w");
+    e.Emit(MIR_ADDS, {e.R(w), e.R(p), e.R(p)});
+    const MIR_reg_t i = e.NewReg(MIR_T_I32, "i");
+    e.Emit(MIR_MOV, {e.R(i), e.R(p)});
+    e.For(
+        MIR_BLTS, i, e.R(TEmitter::Param(2)),
+        [&] {
+          const MIR_reg_t x = e.NewReg(MIR_T_I32, "tmp");
+          e.Emit(MIR_ADDS, {e.R(x), e.R(base), e.R(i)});
+          AddTo(e, a, x, e.I(1));
+          AddTo(e, a, w, e.I(10));
+        },
+        [&] {
+          e.Emit(MIR_ADDS, {e.R(i), e.R(i), e.I(1)});
+          e.Emit(MIR_ADDS, {e.R(w), e.R(w), e.I(2)});
+        });
+    e.Ret({e.I(0)});
+  };
+}
+
+TEST(MirVersion, WideRegistersOfNarrowValuesAgreeWithLevelZero) {
+  const TTwoLevels fns({WideIndices()});
+  struct TCase {
+    const char* what;
+    int64_t count;
+    int32_t p, q, r, s;
+    TOutcome known;
+  };
+  const TCase cases[] = {
+      {"within", 8, 0, 3, 0, 1, {0, TFailure::None, {10, 1, 11, 1, 10, 0, 0, 0}}},
+      {"a base above 32 bits, its low half 1", 8, 0, 3, 1, 1, {0, TFailure::None, {10, 1, 11, 1, 10, 0, 0, 0}}},
+      {"a base below -2^31, its low half 1", 8, 0, 3, -1, 1, {0, TFailure::None, {10, 1, 11, 1, 10, 0, 0, 0}}},
+      {"w past the end in the last round", 4, 0, 3, 0, 1, {0, TFailure::RangeCheck, {10, 1, 11, 1}}},
+      {"base + i past the end in the last round", 4, 0, 3, 0, 2, {0, TFailure::RangeCheck, {10, 0, 11, 1}}},
+      {"base + i below 0 at once", 4, 0, 3, 0, -1, {0, TFailure::RangeCheck, {0, 0, 0, 0}}},
+  };
+  for (const TCase& c : cases) ExpectSameAtBothLevels(fns, 0, c.what, c.count, c.p, c.q, c.r, c.s, &c.known);
+}
+
 TEST(MirVersion, AnIndexTheArrayHoldsFailsInTheCopyAfterTheSameStores) {
   const TTwoLevels fns({GatherLoop()});
   struct TCase {
@@ -504,6 +554,7 @@ TEST(MirVersion, TheLoopsThatFailInTheMiddleAreCopied) {
       {"twelve statements", ManyStatements()},
       {"a calling loop", CallingLoop()},
       {"a gather", GatherLoop()},
+      {"wide registers", WideIndices()},
   };
   for (const auto& [what, build] : builds) {
     const size_t plain = CodeSize(build, false);
