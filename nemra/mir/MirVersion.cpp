@@ -22,7 +22,8 @@
 // null) and x lies in a range [lo, hi] that the guard can compute, tested
 // as lo >= 0 and hi < count. Ranges, all 32-bit values computed in 64 bits:
 //
-//   an invariant int, or an I32 register the loop does not write: itself;
+//   an invariant int, or an I32 register the loop does not write: itself
+//     (an I64 one too, when the guard finds it within 32 bits);
 //   the induction variable v of a loop M in the range, read before its step
 //     "v += step" (a 32-bit add of an invariant step >= 1, in M's latch
 //     block) while M's latch goes back as long as v < bound (or v <= bound):
@@ -33,7 +34,8 @@
 //     "v < bound" on the way into M;
 //   a register written once in the loop, where that write dominates the
 //     read: the range of what it writes (a move, a 32-bit add, subtraction,
-//     or product by an invariant), each step tested to stay within 32 bits;
+//     or product by an invariant), each step tested to stay within 32 bits
+//     (so an I64 register written so holds the same value whole);
 //   w += sw once per iteration of the versioned loop, beside a v of step 1,
 //     read before that write: [w, w + (last v - first v) * sw], sw >= 0.
 //
