@@ -712,36 +712,45 @@ std::vector<uint32_t> TVersioner::OwnRegisters(std::vector<TIns>& entry) {
   }
   std::vector<uint32_t> own(regs, 0);
   if (candidates.empty()) return own;
-  // The candidates live into each block (backwards, to a fixpoint).
+  // The candidates live into each block (backwards, to a fixpoint over
+  // what each block reads before it writes and what it writes).
   const size_t words = (candidates.size() + 63) / 64;
   std::vector<TBlock>& blocks = m_cfg.Blocks();
-  std::vector<std::vector<uint64_t>> liveIn(blocks.size(), std::vector<uint64_t>(words, 0));
-  std::vector<uint64_t> live(words);
-  auto bit = [](std::vector<uint64_t>& set, int k, bool on) {
-    if (on) {
-      set[k >> 6] |= uint64_t(1) << (k & 63);
-    } else {
-      set[k >> 6] &= ~(uint64_t(1) << (k & 63));
+  const size_t count = blocks.size();
+  std::vector<uint64_t> reads(count * words, 0), writes(count * words, 0);
+  for (size_t b = 0; b < count; ++b) {
+    uint64_t* read = reads.data() + b * words;
+    uint64_t* written = writes.data() + b * words;
+    for (uint32_t i = blocks[b].first; i < blocks[b].end; ++i) {
+      TIns& ins = m_ir.ins[i];
+      ForEachUsedReg(m_ir, ins, [&](uint32_t r) {
+        if (r >= regs || number[r] < 0) return;
+        const int k = number[r];
+        if (!((written[k >> 6] >> (k & 63)) & 1)) read[k >> 6] |= uint64_t(1) << (k & 63);
+      });
+      if (const uint32_t d = Def(m_ir, ins); d && d < regs && number[d] >= 0) {
+        written[number[d] >> 6] |= uint64_t(1) << (number[d] & 63);
+      }
     }
-  };
+  }
+  std::vector<uint64_t> liveIn(count * words, 0);
+  std::vector<uint64_t> live(words);
   for (bool changed = true; changed;) {
     changed = false;
-    for (size_t b = blocks.size(); b-- > 0;) {
+    for (size_t b = count; b-- > 0;) {
       std::fill(live.begin(), live.end(), 0);
       for (int succ : blocks[b].succ) {
         if (succ < 0) continue;
-        for (size_t w = 0; w < words; ++w) live[w] |= liveIn[succ][w];
+        const uint64_t* in = liveIn.data() + static_cast<size_t>(succ) * words;
+        for (size_t w = 0; w < words; ++w) live[w] |= in[w];
       }
-      for (uint32_t i = blocks[b].end; i-- > blocks[b].first;) {
-        TIns& ins = m_ir.ins[i];
-        if (const uint32_t d = Def(m_ir, ins); d && d < regs && number[d] >= 0) bit(live, number[d], false);
-        ForEachUsedReg(m_ir, ins, [&](uint32_t r) {
-          if (r < regs && number[r] >= 0) bit(live, number[r], true);
-        });
-      }
-      if (live != liveIn[b]) {
-        liveIn[b] = live;
-        changed = true;
+      uint64_t* in = liveIn.data() + b * words;
+      for (size_t w = 0; w < words; ++w) {
+        const uint64_t value = reads[b * words + w] | (live[w] & ~writes[b * words + w]);
+        if (value != in[w]) {
+          in[w] = value;
+          changed = true;
+        }
       }
     }
   }
@@ -752,7 +761,7 @@ std::vector<uint32_t> TVersioner::OwnRegisters(std::vector<TIns>& entry) {
   for (int b = first; b <= last; ++b) {
     for (int succ : blocks[b].succ) {
       if (succ < 0 || (succ >= first && succ <= last)) continue;
-      for (size_t w = 0; w < words; ++w) leaving[w] |= liveIn[succ][w];
+      for (size_t w = 0; w < words; ++w) leaving[w] |= liveIn[static_cast<size_t>(succ) * words + w];
     }
   }
   for (size_t k = 0; k < candidates.size(); ++k) {
@@ -760,7 +769,7 @@ std::vector<uint32_t> TVersioner::OwnRegisters(std::vector<TIns>& entry) {
     const uint32_t r = candidates[k];
     const MIR_type_t type = m_ir.TypeOf(r);
     own[r] = m_ir.NewReg(type);
-    if ((liveIn[first][k >> 6] >> (k & 63)) & 1) {
+    if ((liveIn[static_cast<size_t>(first) * words + (k >> 6)] >> (k & 63)) & 1) {
       TIns move;
       move.code = static_cast<uint16_t>(type == MIR_T_F ? MIR_FMOV : type == MIR_T_D ? MIR_DMOV : MIR_MOV);
       move.nops = 2;
