@@ -22,7 +22,8 @@
 // null) and x lies in a range [lo, hi] that the guard can compute, tested
 // as lo >= 0 and hi < count. Ranges, all 32-bit values computed in 64 bits:
 //
-//   an invariant int, or an I32 register the loop does not write: itself;
+//   an invariant int, or an I32 register the loop does not write: itself
+//     (an I64 one too, when the guard finds it within 32 bits);
 //   the induction variable v of a loop M in the range, read before its step
 //     "v += step" (a 32-bit add of an invariant step >= 1, in M's latch
 //     block) while M's latch goes back as long as v < bound (or v <= bound):
@@ -33,7 +34,8 @@
 //     "v < bound" on the way into M;
 //   a register written once in the loop, where that write dominates the
 //     read: the range of what it writes (a move, a 32-bit add, subtraction,
-//     or product by an invariant), each step tested to stay within 32 bits;
+//     or product by an invariant), each step tested to stay within 32 bits
+//     (so an I64 register written so holds the same value whole);
 //   w += sw once per iteration of the versioned loop, beside a v of step 1,
 //     read before that write: [w, w + (last v - first v) * sw], sw >= 0.
 //
@@ -228,14 +230,25 @@ class TVersioner {
     Add(branch, {TOp::Label(m_slowLabel), a, b}, flags);
   }
   // The 64-bit value of a 32-bit register as the guard finds it (for a
-  // register the range does not write, its value throughout).
+  // register the range does not write, its value throughout). An I64
+  // register is taken whole, tested to lie within 32 bits: its low half,
+  // which a 32-bit operation reads, is then the same value.
   TOp AtGuard(uint32_t reg) {
     if (const TOp* found = m_leaves.Find(reg)) return *found;
-    const TOp wide = NewReg();
-    Add(MIR_EXT32, {wide, TOp::Reg(reg)});
+    TOp wide = TOp::Reg(reg);
+    if (m_ir.TypeOf(reg) == MIR_T_I64) {
+      SlowIf(MIR_BGT, wide, TOp::Int(kInt32Max));
+      SlowIf(MIR_BLT, wide, TOp::Int(kInt32Min));
+    } else {
+      wide = NewReg();
+      Add(MIR_EXT32, {wide, TOp::Reg(reg)});
+    }
     m_leaves.Put(reg, wide);
     return wide;
   }
+  // An I32 register, or an I64 one that holds a 32-bit value (the 32-bit
+  // operations' results, sign-extended, or what the guard tests).
+  bool IntReg(uint32_t reg) const { return m_ir.TypeOf(reg) == MIR_T_I32 || m_ir.TypeOf(reg) == MIR_T_I64; }
 
   bool InRegion(uint32_t i) const { return i >= m_top && i <= m_latch; }
   bool Invariant(const TOp& op) const {
@@ -398,7 +411,7 @@ std::optional<TOp> TVersioner::Leaf(const TOp& op) {
     if (op.i < kInt32Min || op.i > kInt32Max) return std::nullopt;
     return TOp::Int(op.i);
   }
-  if (!op.IsReg() || m_defs[op.reg] != 0 || m_ir.TypeOf(op.reg) != MIR_T_I32) return std::nullopt;
+  if (!op.IsReg() || m_defs[op.reg] != 0 || !IntReg(op.reg)) return std::nullopt;
   return AtGuard(op.reg);
 }
 
@@ -409,7 +422,7 @@ std::optional<TSpan> TVersioner::Range(const TOp& op, uint32_t at, int depth) {
     if (!leaf) return std::nullopt;
     return TSpan{*leaf, *leaf};
   }
-  if (!op.IsReg() || m_ir.TypeOf(op.reg) != MIR_T_I32) return std::nullopt;
+  if (!op.IsReg() || !IntReg(op.reg)) return std::nullopt;
   const uint32_t r = op.reg;
   // The variable of a loop that holds `at`, read before its step.
   const std::vector<int>& blockOf = m_cfg.BlockOfIns();
@@ -471,7 +484,7 @@ std::optional<TSpan> TVersioner::RangeOfWrite(uint32_t d, int depth) {
   };
   switch (ins.code) {
     case MIR_MOV:
-      if (ins.ops[1].IsReg() && m_ir.TypeOf(ins.ops[1].reg) != MIR_T_I32) return std::nullopt;
+      if (ins.ops[1].IsReg() && !IntReg(ins.ops[1].reg)) return std::nullopt;
       return Range(ins.ops[1], d, depth + 1);
     case MIR_ADDS:
     case MIR_SUBS: {
@@ -523,7 +536,7 @@ std::optional<TSpan> TVersioner::RangeOfSecondary(uint32_t w, uint32_t at) {
   if (blockOf[d] != blockOf[m_latch] || d <= at || !IsStep(m_ir.ins[d], w, sw) || !Straight(d, m_latch)) {
     return std::nullopt;
   }
-  if (m_ir.TypeOf(w) != MIR_T_I32) return std::nullopt;
+  if (!IntReg(w)) return std::nullopt;
   const std::optional<TSpan> v = RangeOfVariable(outer.v, outer, 0);
   if (!v) return std::nullopt;
   // w's value at the guard is its first (it is written once, at the bottom).
@@ -699,36 +712,45 @@ std::vector<uint32_t> TVersioner::OwnRegisters(std::vector<TIns>& entry) {
   }
   std::vector<uint32_t> own(regs, 0);
   if (candidates.empty()) return own;
-  // The candidates live into each block (backwards, to a fixpoint).
+  // The candidates live into each block (backwards, to a fixpoint over
+  // what each block reads before it writes and what it writes).
   const size_t words = (candidates.size() + 63) / 64;
   std::vector<TBlock>& blocks = m_cfg.Blocks();
-  std::vector<std::vector<uint64_t>> liveIn(blocks.size(), std::vector<uint64_t>(words, 0));
-  std::vector<uint64_t> live(words);
-  auto bit = [](std::vector<uint64_t>& set, int k, bool on) {
-    if (on) {
-      set[k >> 6] |= uint64_t(1) << (k & 63);
-    } else {
-      set[k >> 6] &= ~(uint64_t(1) << (k & 63));
+  const size_t count = blocks.size();
+  std::vector<uint64_t> reads(count * words, 0), writes(count * words, 0);
+  for (size_t b = 0; b < count; ++b) {
+    uint64_t* read = reads.data() + b * words;
+    uint64_t* written = writes.data() + b * words;
+    for (uint32_t i = blocks[b].first; i < blocks[b].end; ++i) {
+      TIns& ins = m_ir.ins[i];
+      ForEachUsedReg(m_ir, ins, [&](uint32_t r) {
+        if (r >= regs || number[r] < 0) return;
+        const int k = number[r];
+        if (!((written[k >> 6] >> (k & 63)) & 1)) read[k >> 6] |= uint64_t(1) << (k & 63);
+      });
+      if (const uint32_t d = Def(m_ir, ins); d && d < regs && number[d] >= 0) {
+        written[number[d] >> 6] |= uint64_t(1) << (number[d] & 63);
+      }
     }
-  };
+  }
+  std::vector<uint64_t> liveIn(count * words, 0);
+  std::vector<uint64_t> live(words);
   for (bool changed = true; changed;) {
     changed = false;
-    for (size_t b = blocks.size(); b-- > 0;) {
+    for (size_t b = count; b-- > 0;) {
       std::fill(live.begin(), live.end(), 0);
       for (int succ : blocks[b].succ) {
         if (succ < 0) continue;
-        for (size_t w = 0; w < words; ++w) live[w] |= liveIn[succ][w];
+        const uint64_t* in = liveIn.data() + static_cast<size_t>(succ) * words;
+        for (size_t w = 0; w < words; ++w) live[w] |= in[w];
       }
-      for (uint32_t i = blocks[b].end; i-- > blocks[b].first;) {
-        TIns& ins = m_ir.ins[i];
-        if (const uint32_t d = Def(m_ir, ins); d && d < regs && number[d] >= 0) bit(live, number[d], false);
-        ForEachUsedReg(m_ir, ins, [&](uint32_t r) {
-          if (r < regs && number[r] >= 0) bit(live, number[r], true);
-        });
-      }
-      if (live != liveIn[b]) {
-        liveIn[b] = live;
-        changed = true;
+      uint64_t* in = liveIn.data() + b * words;
+      for (size_t w = 0; w < words; ++w) {
+        const uint64_t value = reads[b * words + w] | (live[w] & ~writes[b * words + w]);
+        if (value != in[w]) {
+          in[w] = value;
+          changed = true;
+        }
       }
     }
   }
@@ -739,7 +761,7 @@ std::vector<uint32_t> TVersioner::OwnRegisters(std::vector<TIns>& entry) {
   for (int b = first; b <= last; ++b) {
     for (int succ : blocks[b].succ) {
       if (succ < 0 || (succ >= first && succ <= last)) continue;
-      for (size_t w = 0; w < words; ++w) leaving[w] |= liveIn[succ][w];
+      for (size_t w = 0; w < words; ++w) leaving[w] |= liveIn[static_cast<size_t>(succ) * words + w];
     }
   }
   for (size_t k = 0; k < candidates.size(); ++k) {
@@ -747,7 +769,7 @@ std::vector<uint32_t> TVersioner::OwnRegisters(std::vector<TIns>& entry) {
     const uint32_t r = candidates[k];
     const MIR_type_t type = m_ir.TypeOf(r);
     own[r] = m_ir.NewReg(type);
-    if ((liveIn[first][k >> 6] >> (k & 63)) & 1) {
+    if ((liveIn[static_cast<size_t>(first) * words + (k >> 6)] >> (k & 63)) & 1) {
       TIns move;
       move.code = static_cast<uint16_t>(type == MIR_T_F ? MIR_FMOV : type == MIR_T_D ? MIR_DMOV : MIR_MOV);
       move.nops = 2;

@@ -1,6 +1,7 @@
 // Loops of compiled scripts whose range checks the code proves before it
-// runs them: nested loops, a loop of many statements and a loop that calls
-// out, each over an array its caller made. Inside the array they give what
+// runs them: nested loops, a loop of many statements, a loop that calls
+// out and a loop that reads an index from an array, each over an array its
+// caller made. Inside the array they give what
 // the statements say; an index that runs out of range in the middle fails
 // as the statement that reads it: "rangecheck fail" in the script's
 // function, with everything written before it (the elements, the printed
@@ -35,6 +36,11 @@ class CompiledLoops : public TRuntimeTest {
         "      cells[i] = i * i;\n"
         "    }\n"
         "  }\n"
+        // The copy of this loop keeps the check of order[order[i]], whose
+        // index the array holds.
+        "  static void Gather(int[] into, int[] order, int n) {\n"
+        "    for (var i = 0; i < n; i++) { into[i] = order[order[i]] + 100; }\n"
+        "  }\n"
         "  static void Show() {\n"
         "    for v in kept { Out.Int(v); }\n"
         "  }\n"
@@ -43,6 +49,13 @@ class CompiledLoops : public TRuntimeTest {
         "  static void RunPairs(int length, int n) { kept = new int[](length); Pairs(kept, n); }\n"
         "  static void RunLong(int length, int n) { kept = new int[](length); Long(kept, n); }\n"
         "  static void RunCalls(int length, int n) { kept = new int[](length); Calls(kept, n); }\n"
+        // order[k] = k + 1 in an array of `length`; kept has n elements.
+        "  static void RunGather(int length, int n) {\n"
+        "    kept = new int[](n);\n"
+        "    var order = new int[](length);\n"
+        "    for (var k = 0; k < length; k++) { order[k] = k + 1; }\n"
+        "    Gather(kept, order, n);\n"
+        "  }\n"
         "}\n";
     ASSERT_TRUE(Compile(source)) << log.Text();
   }
@@ -75,6 +88,8 @@ TEST_F(CompiledLoops, InsideTheArrayTheLoopsGiveWhatTheirStatementsSay) {
       // Two rounds: cells[k] += k + 1 from round 0 and k from round 1.
       {"RunLong", 13, 2, "1\n3\n5\n7\n9\n11\n13\n15\n17\n19\n21\n23\n12\n"},
       {"RunCalls", 3, 3, "0\n1\n2\n0\n1\n4\n"},
+      // kept[i] = order[i + 1] + 100
+      {"RunGather", 4, 3, "102\n103\n104\n"},
   };
   for (const TCase& c : cases) EXPECT_EQ(Run(c.runner, c.length, c.n), c.want) << c.runner;
   EXPECT_FALSE(LoggedLine("fail: rangecheck fail"));
@@ -94,6 +109,9 @@ TEST_F(CompiledLoops, AnIndexOutOfRangeInTheMiddleFailsAfterWhatCameBefore) {
       {"RunLong", 12, 2, "fail\n1\n3\n5\n7\n9\n11\n13\n15\n17\n19\n21\n23\n", "Loops::Long"},
       // Printed 0 to 3; cells[3] fails after the print of 3.
       {"RunCalls", 3, 5, "0\n1\n2\n3\nfail\n0\n1\n4\n", "Loops::Calls"},
+      // Every i inside both arrays: i = 2 reads order[3], one past the end,
+      // after kept[0] and kept[1].
+      {"RunGather", 3, 3, "fail\n102\n103\n0\n", "Loops::Gather"},
   };
   for (const TCase& c : cases) {
     const size_t before = log.Text().size();
