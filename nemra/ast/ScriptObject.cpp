@@ -107,12 +107,16 @@ void ReleaseStrongRef(void* object) {
     StoreCount(complete, count - kStrongRefUnit);
     return;
   }
-  // The last strong reference: the object stays counted while its
-  // destructor runs, and its memory stays while weak references remain.
-  Destroy(complete);
-  const uint64_t left = LoadCount(complete) - kStrongRefUnit;
-  StoreCount(complete, left);
-  if (left == 0) FreeScriptMemory(complete);
+  ReleaseLastStrongRef(complete);
+}
+
+void ReleaseLastStrongRef(void* object) {
+  // The object stays counted while its destructor runs, and its memory
+  // stays while weak references remain.
+  Destroy(object);
+  const uint64_t left = LoadCount(object) - kStrongRefUnit;
+  StoreCount(object, left);
+  if (left == 0) FreeScriptMemory(object);
 }
 
 void ReleaseWeakRef(void* object) {

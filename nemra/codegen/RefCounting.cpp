@@ -12,7 +12,6 @@
 #include "nemra/ast/ScriptObject.h"
 #include "nemra/ast/ScriptString.h"
 #include "nemra/codegen/CodeGenContext.h"
-#include "nemra/codegen/CodegenNatives.h"
 #include "nemra/codegen/EmitSupport.h"
 #include "nemra/codegen/ScriptLayouts.h"
 
@@ -162,41 +161,23 @@ void CodeGenContext::EmitStrongRelease(const MIR_op_t& routine, const MIR_op_t& 
   const MIR_op_t reference = InRegister(value, "released");
   const MIR_op_t scratch = NewTemp("t");
   MIR_insn_t done = NewLabel();
-  MIR_insn_t last = NewLabel();
+  MIR_insn_t lastReference = NewLabel();
   Emit(MIR_BF, LabelOp(done), reference);
   const MIR_op_t complete = CompleteObject(*this, reference, scratch, isComplete);
   Emit(MIR_MOV, scratch, Mem(MIR_T_I64, kHeaderCountOffset, complete));
   // The strong part is the low 32 bits.
-  Emit(MIR_BEQS, LabelOp(last), scratch, IntOp(static_cast<int64_t>(kStrongRefUnit)));
+  Emit(MIR_BEQS, LabelOp(lastReference), scratch, IntOp(static_cast<int64_t>(kStrongRefUnit)));
   Emit(MIR_SUB, scratch, scratch, IntOp(static_cast<int64_t>(kStrongRefUnit)));
   Emit(MIR_MOV, Mem(MIR_T_I64, kHeaderCountOffset, complete), scratch);
   Jump(done);
-  PlaceLabel(last);
-  if (!isComplete) {
-    MIR_op_t operands[3] = {Proto(MIR_T_UNDEF, {MIR_T_P}), routine, reference};
-    Append(MIR_new_insn_arr(ctx, MIR_CALL, 3, operands));
-    PlaceLabel(done);
-    return;
-  }
-  // The last strong reference to an object that is its own start, as
-  // "StructDeref" releases it: the destructor (table entry 0, members
-  // only) runs while the object is still counted, then the count drops and
-  // the memory goes unless weak references remain.
-  MIR_insn_t destroyed = NewLabel();
-  Emit(MIR_MOV, scratch, Mem(MIR_T_I64, kHeaderTableOffset, reference));
-  Emit(MIR_BF, LabelOp(destroyed), scratch);
-  Emit(MIR_MOV, scratch, Mem(MIR_T_I64, 0, scratch));
-  Emit(MIR_BF, LabelOp(destroyed), scratch);
-  MIR_op_t destroy[4] = {Proto(MIR_T_UNDEF, {MIR_T_P, MIR_T_I64}), scratch, reference, IntOp(kDestroyKeepMemory)};
-  Append(MIR_new_insn_arr(ctx, MIR_CALL, 4, destroy));
-  PlaceLabel(destroyed);
-  Emit(MIR_MOV, scratch, Mem(MIR_T_I64, kHeaderCountOffset, reference));
-  Emit(MIR_SUB, scratch, scratch, IntOp(static_cast<int64_t>(kStrongRefUnit)));
-  Emit(MIR_MOV, Mem(MIR_T_I64, kHeaderCountOffset, reference), scratch);
-  Emit(MIR_BNE, LabelOp(done), scratch, IntOp(0));
-  MIR_op_t free[3] = {Proto(MIR_T_UNDEF, {MIR_T_P}),
-                      ImportNative("operator delete", reinterpret_cast<void*>(&NrOperatorDelete)), reference};
-  Append(MIR_new_insn_arr(ctx, MIR_CALL, 3, free));
+  PlaceLabel(lastReference);
+  // The last strong reference: "StructDeref", or for an object that is
+  // its own start the same release without the search for it and the test.
+  const MIR_op_t release = isComplete
+                               ? ImportNative("StructDerefLast", reinterpret_cast<void*>(&ReleaseLastStrongRef))
+                               : routine;
+  MIR_op_t operands[3] = {Proto(MIR_T_UNDEF, {MIR_T_P}), release, reference};
+  Append(MIR_new_insn_arr(ctx, MIR_CALL, 3, operands));
   PlaceLabel(done);
 }
 
