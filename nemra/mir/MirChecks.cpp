@@ -395,6 +395,8 @@ void TChecks::Run() {
   auto walk = [&](int b, bool apply) {
     for (uint32_t i = blocks[b].first; i < blocks[b].end; ++i) Step(i, set.data(), apply);
   };
+  // A block is walked again only when what reaches it changed.
+  std::vector<char> walked(count, 0);
   for (bool changed = true; changed;) {
     changed = false;
     for (int b : m_cfg.Order()) {
@@ -406,8 +408,12 @@ void TChecks::Run() {
           const uint64_t* end = out.data() + static_cast<size_t>(p) * m_words;
           for (size_t w = 0; w < m_words; ++w) set[w] &= end[w];
         }
+        if (walked[b] && std::equal(set.begin(), set.end(), start)) continue;
         std::copy(set.begin(), set.end(), start);
+      } else if (walked[b]) {
+        continue;
       }
+      walked[b] = 1;
       std::copy(start, start + m_words, set.begin());
       walk(b, false);
       uint64_t* end = out.data() + static_cast<size_t>(b) * m_words;
