@@ -66,7 +66,8 @@ std::vector<TLoop> FindLoops(TCfg& cfg);
 // Level 2 (MirChecks.cpp): null and range checks that an earlier check or
 // access already passed on every path go, and repeated reads of immutable
 // memory read a register. Deletes in place and turns reads into moves
-// (nothing moves), so `cfg` stays usable.
-void DropRepeatedChecks(TFuncIr& ir, TCfg& cfg);
+// (nothing moves), so `cfg` stays usable; true when it deleted a check
+// (after the compaction `cfg` describes the function no more).
+bool DropRepeatedChecks(TFuncIr& ir, TCfg& cfg);
 
 }  // namespace mir

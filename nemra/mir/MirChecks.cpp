@@ -95,7 +95,8 @@ struct TInsFacts {
 class TChecks {
  public:
   TChecks(TFuncIr& ir, TCfg& cfg) : m_ir(ir), m_cfg(cfg) {}
-  void Run();
+  // True when it deleted a check (the graph of blocks changed).
+  bool Run();
 
  private:
   bool Enumerate();
@@ -137,6 +138,7 @@ class TChecks {
   // Reads that an earlier one gives, to be propagated: (instruction, source).
   std::vector<std::pair<uint32_t, uint32_t>> m_moved;
   std::vector<uint32_t> m_writes;  // by register
+  bool m_deleted = false;
 };
 
 // Numbers every fact; false when there is none (nothing to do).
@@ -298,7 +300,10 @@ void TChecks::Step(uint32_t at, uint64_t* set, bool apply) {
   const TInsFacts& facts = m_ins[at];
   if (facts.nonNull >= 0) {
     if (Has(set, facts.nonNull)) {
-      if (apply) ins.code = kNop;
+      if (apply) {
+        ins.code = kNop;
+        m_deleted = true;
+      }
       return;
     }
     Set(set, facts.nonNull);
@@ -315,7 +320,10 @@ void TChecks::Step(uint32_t at, uint64_t* set, bool apply) {
       }
     }
     if (passed) {
-      if (apply) ins.code = kNop;
+      if (apply) {
+        ins.code = kNop;
+        m_deleted = true;
+      }
       return;
     }
     Set(set, facts.plain);
@@ -376,8 +384,8 @@ void TChecks::Propagate() {
   }
 }
 
-void TChecks::Run() {
-  if (!Enumerate()) return;
+bool TChecks::Run() {
+  if (!Enumerate()) return false;
   m_writes.assign(m_ir.regType.size(), 0);
   for (const TIns& ins : m_ir.ins) {
     if (const uint32_t d = Def(m_ir, ins)) ++m_writes[d];
@@ -395,6 +403,8 @@ void TChecks::Run() {
   auto walk = [&](int b, bool apply) {
     for (uint32_t i = blocks[b].first; i < blocks[b].end; ++i) Step(i, set.data(), apply);
   };
+  // A block is walked again only when what reaches it changed.
+  std::vector<char> walked(count, 0);
   for (bool changed = true; changed;) {
     changed = false;
     for (int b : m_cfg.Order()) {
@@ -406,8 +416,12 @@ void TChecks::Run() {
           const uint64_t* end = out.data() + static_cast<size_t>(p) * m_words;
           for (size_t w = 0; w < m_words; ++w) set[w] &= end[w];
         }
+        if (walked[b] && std::equal(set.begin(), set.end(), start)) continue;
         std::copy(set.begin(), set.end(), start);
+      } else if (walked[b]) {
+        continue;
       }
+      walked[b] = 1;
       std::copy(start, start + m_words, set.begin());
       walk(b, false);
       uint64_t* end = out.data() + static_cast<size_t>(b) * m_words;
@@ -423,13 +437,14 @@ void TChecks::Run() {
     walk(b, true);
   }
   Propagate();
+  return m_deleted;
 }
 
 }  // namespace
 
-void DropRepeatedChecks(TFuncIr& ir, TCfg& cfg) {
+bool DropRepeatedChecks(TFuncIr& ir, TCfg& cfg) {
   TChecks checks(ir, cfg);
-  checks.Run();
+  return checks.Run();
 }
 
 }  // namespace mir

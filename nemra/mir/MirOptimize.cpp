@@ -20,6 +20,7 @@
 //                        preheader; products of an induction variable and
 //                        an invariant become variables of their own
 //   DropRepeatedChecks   again, over the preheaders' checks and reads
+//                        (when the loops changed)
 //   RemoveDeadCode       computations whose result nothing reads
 //   FoldLoads            a float load used once by the next operation
 //                        becomes that operation's memory operand
@@ -707,11 +708,13 @@ bool TLoopOptimizer::Run() {
   return Apply();
 }
 
-// Leaves `cfg` describing the function as it ends.
-void OptimizeLoops(TFuncIr& ir, TCfg& cfg) {
+// Leaves `cfg` describing the function as it ends (`stale`: it does not
+// yet); true when it changed the function.
+bool OptimizeLoops(TFuncIr& ir, TCfg& cfg, bool stale) {
   std::vector<char> done;
   std::vector<TLoop> loops;
-  bool stale = true;
+  bool changed = false;
+  if (!stale) loops = FindLoops(cfg);
   for (int round = 0; round < 64; ++round) {
     if (stale) {
       cfg.Build(ir);
@@ -728,12 +731,14 @@ void OptimizeLoops(TFuncIr& ir, TCfg& cfg) {
       label = first.ops[0].label;
       break;
     }
-    if (!next) return;
+    if (!next) return changed;
     done[label] = 1;
     TLoopOptimizer optimizer(ir, cfg, *next);
     stale = optimizer.Run();
+    changed = changed || stale;
   }
   if (stale) cfg.Build(ir);
+  return changed;
 }
 
 // A float or double loaded for the next instruction's second operand alone
@@ -922,10 +927,10 @@ void OptimizeFunction(TFuncIr& ir) {
   SimplifyJumps(ir);
   TCfg cfg;
   cfg.Build(ir);
-  DropRepeatedChecks(ir, cfg);
-  Compact(ir);
-  OptimizeLoops(ir, cfg);
-  DropRepeatedChecks(ir, cfg);
+  const bool dropped = DropRepeatedChecks(ir, cfg);
+  if (dropped) Compact(ir);
+  // What the loops left in their preheaders; nothing new when they stayed.
+  if (OptimizeLoops(ir, cfg, dropped)) DropRepeatedChecks(ir, cfg);
   Compact(ir);
 }
 
