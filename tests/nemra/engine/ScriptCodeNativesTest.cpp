@@ -77,6 +77,15 @@ TEST_F(ScriptCodeNatives, TheCallsThatRunScriptCodeAreMarked) {
       {"Graphics", "RemoveDrawFunc", 1, true},
       {"b2World", "SetContactFilter", 0, true},
       {"Player", "RegisterActionPart", 0, true},
+      // A new movie of an object closes the one shown before, whose
+      // callback goes with it.
+      {"Object", "StartMovie", 0, true},
+      // The game's animation hooks, run as an animation starts or stops.
+      {"Animation", "Start", 0, true},
+      {"Animation", "Start", 1, true},
+      {"Animation", "Stop", 0, true},
+      // A destroyed fixture's contacts end: the behaviours' OnContactEnd.
+      {"b2Body", "DestroyFixture", 0, true},
       // The others run none.
       {"Regex", "Match", 0, false},
       {"Regex", "Replace", 0, false},
@@ -88,6 +97,14 @@ TEST_F(ScriptCodeNatives, TheCallsThatRunScriptCodeAreMarked) {
       {"EventHandler", "AddAssign", 0, false},
       {"CorObj", "AddListener", 0, false},
       {"Math", "Max", 0, false},
+      {"Object", "GetBody", 0, false},
+      {"b2Body", "CreateFixture", 0, false},
+      {"b2Body", "SetTransform", 0, false},
+      {"b2Body", "ApplyForce", 0, false},
+      {"b2World", "DestroyJoint", 0, false},
+      {"Graphics", "AddDrawFunc", 0, false},
+      {"Cor", "SetDelay", 0, false},
+      {"Network", "DownloadMemory", 0, false},
   };
   for (const TMethodCase& c : methods) {
     const FunctionDef* function = Method(c.cls, c.member, c.overload);
@@ -104,6 +121,12 @@ TEST_F(ScriptCodeNatives, TheCallsThatRunScriptCodeAreMarked) {
       {"Movie", "Callback", true},  // releases the callback it kept
       {"Movie", "Time", false},
       {"Dialog", "CurrentOption", false},
+      // A body of a new type, or made inactive, ends its contacts.
+      {"b2Body", "Type", true},
+      {"b2Body", "Active", true},
+      {"b2Body", "LinearVelocity", false},
+      {"b2Body", "Awake", false},
+      {"Graphics", "FontIndizes", false},
   };
   for (const TPropertyCase& c : properties) {
     const FieldDef* property = Property(c.cls, c.property);
