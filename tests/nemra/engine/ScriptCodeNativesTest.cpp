@@ -11,6 +11,8 @@
 
 #include "LibraryFixture.h"
 #include "nemra/ast/ClassDef.h"
+#include "data/TCorObjRef.h"
+#include "data/schema/SchemaIds.h"
 #include "nemra/ast/GlobalTables.h"
 
 namespace {
@@ -249,6 +251,80 @@ TEST_F(ScriptCodeNatives, StoresThroughAReferenceReachThePlace) {
   for (const char* function : {"Field", "Vector", "Static", "Element"}) {
     EXPECT_EQ(CallStatic(*classes[1], function), 1) << function << "\n" << log.Text();
   }
+}
+
+// A local read from a field goes without a count of its own only where
+// nothing after it may run script code: across the engine calls that run
+// the game's animation hooks or release a movie's callback it holds its
+// object itself (the field and the local: 2), across one that runs none it
+// may go on the field's count alone (1).
+TEST_F(ScriptCodeNatives, FieldLocalsKeepACountAcrossEngineCallsThatRunScriptCode) {
+  TCorObjRef scene =
+      registry.CreateObject(SchemaTable::Scenes, registry.GetGameObjectRef(), SchemaId::GameSceneLinks, false);
+  TCorObjRef door = registry.CreateObject(SchemaTable::Objects, scene, SchemaId::SceneObjects, false);
+  door.SetName(TUtf8Buffer("Door"));
+  TCorObjRef walk = registry.CreateObject(SchemaTable::Animations, door, SchemaId::ObjectAnimations, false);
+  walk.SetName(TUtf8Buffer("Walk"));
+  const char* source =
+      "class Item {\n"
+      "  int id;\n"
+      "  Item(int n) { id = n; }\n"
+      "}\n"
+      "class Box { Item item; }\n"
+      "class Calls {\n"
+      "  static Box Filled() {\n"
+      "    Box box = new Box();\n"
+      "    box.item = new Item(7);\n"
+      "    return box;\n"
+      "  }\n"
+      "  static int Started(Box box, Animation walk) {\n"
+      "    Item held = box.item;\n"
+      "    walk.Start();\n"
+      "    return held.id * 10 + held.Refcount;\n"
+      "  }\n"
+      "  static int StartedReversed(Box box, Animation walk) {\n"
+      "    Item held = box.item;\n"
+      "    walk.Start(true);\n"
+      "    return held.id * 10 + held.Refcount;\n"
+      "  }\n"
+      "  static int Stopped(Box box, Animation walk) {\n"
+      "    Item held = box.item;\n"
+      "    walk.Stop();\n"
+      "    return held.id * 10 + held.Refcount;\n"
+      "  }\n"
+      "  static int MovieStarted(Box box, Object door, path file, point at) {\n"
+      "    Item held = box.item;\n"
+      "    door.StartMovie(file, false, 1.0, at, false);\n"
+      "    return held.id * 10 + held.Refcount;\n"
+      "  }\n"
+      "  static int BodyAsked(Box box, Object door) {\n"
+      "    Item held = box.item;\n"
+      "    door.GetBody();\n"
+      "    return held.id * 10 + held.Refcount;\n"
+      "  }\n"
+      "  static int AnimationStart() { return Started(Filled(), Animations.Index(\"Walk\")); }\n"
+      "  static int AnimationStartReversed() { return StartedReversed(Filled(), Animations.Index(\"Walk\")); }\n"
+      "  static int AnimationStop() { return Stopped(Filled(), Animations.Index(\"Walk\")); }\n"
+      "  static int ObjectStartMovie() {\n"
+      "    path file = new path(\"door.ogv\");\n"
+      "    point at = new point(1, 2);\n"
+      "    return MovieStarted(Filled(), Objects.Index(\"Door\"), file, at);\n"
+      "  }\n"
+      "  static int ObjectGetBody() { return BodyAsked(Filled(), Objects.Index(\"Door\")); }\n"
+      "}\n";
+  const std::vector<ClassDef*> classes = CompileNemraSource(source);
+  ASSERT_EQ(classes.size(), 3u) << log.Text();
+  const struct {
+    const char* function;
+    int32_t idAndCount;
+  } cases[] = {
+      {"AnimationStart", 72}, {"AnimationStartReversed", 72}, {"AnimationStop", 72},
+      {"ObjectStartMovie", 72}, {"ObjectGetBody", 71},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CallStatic(*classes[2], c.function), c.idAndCount) << c.function << "\n" << log.Text();
+  }
+  EXPECT_FALSE(AnyFailure()) << log.Text();
 }
 
 }  // namespace
