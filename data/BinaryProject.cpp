@@ -164,9 +164,10 @@ bool KeyLess(const TObjectKey& a, const TObjectKey& b) {
 }
 
 // One object of a savegame's run-time section: where it was restored, and
-// its parent as saved (the former parent of an object filled again).
+// its parent as saved (the former parent of an object filled again). The
+// handle keeps it while a parent's link put back may let it go.
 struct TRestoredObject {
-  TCorvantineObject* object;
+  TCorObjRef object;
   TObjectKey parent;
   int parentField;
   TObjectKey formerParent;
@@ -421,7 +422,7 @@ bool ReadRunTimeSection(TReadState& s, const TBinaryTag& tag) {
         return false;
       }
       TCorvantineObject* object = table->FindObject(saved);
-      TRestoredObject restored{nullptr, TObjectKey(parentId, parentTable), parentField, TObjectKey(), -1};
+      TRestoredObject restored{TCorObjRef(), TObjectKey(parentId, parentTable), parentField, TObjectKey(), -1};
       if (!object) {
         object = table->AddLoadedObject(id, order, stamp, std::move(name));
       } else if (object->IsMadeAtRunTime()) {
@@ -450,7 +451,7 @@ bool ReadRunTimeSection(TReadState& s, const TBinaryTag& tag) {
       listed.insert(object);
       object->SetMadeAtRunTime(true);
       object->SetTemporary((flags & kRunTimeTemporary) != 0);
-      restored.object = object;
+      restored.object = TCorObjRef(object);
       s.restored.push_back(restored);
       s.registry.AddRestoredRunTimeKey(saved, object->GetKey());
     }
@@ -463,9 +464,10 @@ bool ReadRunTimeSection(TReadState& s, const TBinaryTag& tag) {
   for (const TPart& part : parts) {
     for (size_t i = part.first; i < part.first + part.count; ++i) {
       TRestoredObject& restored = s.restored[i];
-      if (!ReadColumns(s, part.columns, restored.object, read)) return false;
-      restored.object->SetParentKey(restored.parent);
-      restored.object->SetParentFieldId(restored.parentField);
+      TCorvantineObject* object = restored.object.Get();
+      if (!ReadColumns(s, part.columns, object, read)) return false;
+      object->SetParentKey(restored.parent);
+      object->SetParentFieldId(restored.parentField);
     }
   }
   return true;
@@ -514,8 +516,8 @@ void DropParentLink(TCorvantineObject& object, int fieldId, const TObjectKey& ke
 // object filled again leaves a former parent that is no more its parent.
 void RestoreOwningLinks(TReadState& s) {
   for (const TRestoredObject& restored : s.restored) {
-    TCorvantineObject* object = restored.object;
-    if (object->IsEmpty()) continue;
+    TCorvantineObject* object = restored.object.Get();
+    if (!object || object->IsEmpty()) continue;
     const TObjectKey key = object->GetKey();
     const bool moved = !restored.formerParent.IsEmpty() && (restored.formerParent != restored.parent ||
                                                             restored.formerParentField != restored.parentField);
@@ -545,7 +547,7 @@ bool ReadPayloadSections(TCorvantine& registry, const TMemoryBuffer& payload, bo
   reader.SetArena(&arena);
   TBinaryTag root;
   if (!ReadBinaryTagTree(reader, root)) return false;
-  TReadState s{registry, reader, pass, savegame};
+  TReadState s{registry, reader, pass, savegame, false, {}, {}};
 
   int32_t word = 0, projectType = 0, revision = 0, version = 0;
   if (!reader.ReadInt32(word)) return EndsEarly(reader);
