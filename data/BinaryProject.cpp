@@ -15,6 +15,7 @@
 #include "data/DataFormat.h"
 #include "data/FieldValue.h"
 #include "data/LinkedOrderCache.h"
+#include "data/RestoredObjects.h"
 #include "data/TCorvantine.h"
 #include "data/TCorvantineObject.h"
 #include "data/TTable.h"
@@ -162,17 +163,6 @@ struct TKeyRemap {
 bool KeyLess(const TObjectKey& a, const TObjectKey& b) {
   return a.tableIndex != b.tableIndex ? a.tableIndex < b.tableIndex : a.objectId < b.objectId;
 }
-
-// One object of a savegame's run-time section: where it was restored, and
-// its parent as saved (the former parent of an object filled again). The
-// handle keeps it while a parent's link put back may let it go.
-struct TRestoredObject {
-  TCorObjRef object;
-  TObjectKey parent;
-  int parentField;
-  TObjectKey formerParent;
-  int formerParentField;
-};
 
 struct TReadState {
   TCorvantine& registry;
@@ -473,72 +463,6 @@ bool ReadRunTimeSection(TReadState& s, const TBinaryTag& tag) {
   return true;
 }
 
-// Whether field of object holds a link to key.
-bool HoldsLinkTo(const TCorvantineObject& object, int fieldId, const TObjectKey& key) {
-  const TTableStructure* structure = object.GetStructure();
-  const TFieldDescriptor* d = structure ? structure->FindField(fieldId) : nullptr;
-  uint8_t* storage = d ? object.FieldStorage(*d) : nullptr;
-  if (!storage) return false;
-  if (d->kind == FK_LINK) return LoadStored<TLink>(storage).target == key;
-  if (d->kind != FK_LINKLIST) return false;
-  TValueRef<TLinkList> list = ValueAsLinkList(storage);
-  for (const TLink& link : *list) {
-    if (link.target == key) return true;
-  }
-  return false;
-}
-
-// Takes the parent link to key out of field of object, leaving the object
-// that it names where it is.
-void DropParentLink(TCorvantineObject& object, int fieldId, const TObjectKey& key) {
-  const TTableStructure* structure = object.GetStructure();
-  const TFieldDescriptor* d = structure ? structure->FindField(fieldId) : nullptr;
-  uint8_t* storage = d ? object.FieldStorage(*d) : nullptr;
-  if (!storage) return;
-  if (d->kind == FK_LINK) {
-    const TLink link = LoadStored<TLink>(storage);
-    if (link.IsParent() && link.target == key) StoreStored<TLink>(storage, TLink());
-  } else if (d->kind == FK_LINKLIST) {
-    TValueRef<TLinkList> list = ValueAsLinkList(storage);
-    for (size_t i = 0; i < list->Size(); ++i) {
-      if ((*list)[i].IsParent() && (*list)[i].target == key) {
-        list->EraseAt(i);
-        break;
-      }
-    }
-    ReleaseCachedLuaObject(object.GetKey(), fieldId);
-  }
-}
-
-// After a savegame's sections: a restored object whose parent is game data
-// (a list of the game object, an action of the game's own) is entered in
-// that parent's field again, where the game data does not have it; an
-// object filled again leaves a former parent that is no more its parent.
-void RestoreOwningLinks(TReadState& s) {
-  for (const TRestoredObject& restored : s.restored) {
-    TCorvantineObject* object = restored.object.Get();
-    if (!object || object->IsEmpty()) continue;
-    const TObjectKey key = object->GetKey();
-    const bool moved = !restored.formerParent.IsEmpty() && (restored.formerParent != restored.parent ||
-                                                            restored.formerParentField != restored.parentField);
-    if (moved) {
-      if (TCorvantineObject* former = s.registry.FindObject(restored.formerParent)) {
-        DropParentLink(*former, restored.formerParentField, key);
-      }
-    }
-    TCorvantineObject* parent = s.registry.FindObject(restored.parent);
-    if (!parent || parent == object || parent->IsEmpty()) continue;
-    if (HoldsLinkTo(*parent, restored.parentField, key)) continue;
-    parent->SetOwnedLink(restored.parentField, key, false);
-    // Entering it may have made it empty (a cycle of parents refused); the
-    // parent key stays as saved otherwise.
-    if (!object->IsEmpty()) {
-      object->SetParentKey(restored.parent);
-      object->SetParentFieldId(restored.parentField);
-    }
-  }
-}
-
 bool ReadPayloadSections(TCorvantine& registry, const TMemoryBuffer& payload, bool savegame, TLoadPass pass,
                          unsigned* versionOut, EventHandler* progressTarget) {
   TBinaryReader reader(payload.GetData(), payload.GetLength());
@@ -598,7 +522,7 @@ bool ReadPayloadSections(TCorvantine& registry, const TMemoryBuffer& payload, bo
     if (!ReadTableSection(s, tag, index, progressTarget, again ? TSectionObjects::FillAgain : creates)) return false;
     firstTable = false;
   }
-  RestoreOwningLinks(s);
+  ReturnRestoredObjectsToParents(registry, s.restored);
   return true;
 }
 

@@ -57,7 +57,7 @@ bool RotateIntoPlace(const WString& target, const WString& temporary, const WStr
 // A savegame's objects made at run time, for the text form of a savegame:
 // one element per table (its plural name), each object whole (the fields of
 // both kinds of file) with its parent and whether it is temporary. Written
-// after the tables; nothing when there are none.
+// before the game element; nothing when there are none.
 bool WriteRunTimeObjectsXml(TCorvantine& registry, TProjectFileWriter& writer) {
   std::vector<TCorvantineObject*> objects;
   registry.GetRunTimeObjects(objects);
@@ -374,6 +374,8 @@ bool TCorvantine::Write(TProjectFileWriter& writer, EventHandler* eventTarget, b
   writer.WriteIntAttribute(XML_VERSION, m_currentVersion);
   writer.EndStartTag(true);
   if (!m_gameObject || m_gameObject->GetKey().objectId == -1 || !m_gameObject->GetStructure()) return false;
+  // A savegame's objects made at run time come first, as in its binary form.
+  if (savegame && !WriteRunTimeObjectsXml(*this, writer)) return false;
   event.tableIndex = -1;
   QueueProgressEvent(eventTarget, event);
   const TFieldSelection selection = FlagIf(savegame, TFieldSelection::Savegame) | TFieldSelection::SkipExtra;
@@ -385,7 +387,6 @@ bool TCorvantine::Write(TProjectFileWriter& writer, EventHandler* eventTarget, b
     if (TTableStructure* structure = table->GetStructure()) structure->SelectSerializedFields(selection);
     if (!table->Write(writer)) return false;
   }
-  if (savegame && !WriteRunTimeObjectsXml(*this, writer)) return false;
   writer.EndElement(root);
   return true;
 }

@@ -1,8 +1,8 @@
 // Savegames carry what the game made while it ran: a dialog action with its
 // copied parts and their texts, and what scripts create under game data or
 // on their own, come back whole in a registry that holds only the game
-// data, under their ids, with their fields, parents and links; saved again
-// they give the same savegame; loaded over the registry that made them they
+// data, under their ids, with their fields, parents and links, from the
+// savegame and from its text form; saved again they give the same savegame; loaded over the registry that made them they
 // replace what was made since; an id that the game data holds meanwhile is
 // given up for a free one that every link follows; a savegame without them
 // still loads; damaged ones fail without harm.
@@ -26,6 +26,7 @@
 #include "files/CbinFile.h"
 #include "files/Passwords.h"
 #include "files/TComposedFile.h"
+#include "support/FileHelpers.h"
 #include "support/LogCapture.h"
 #include "support/SavegameFile.h"
 #include "support/TempFolder.h"
@@ -265,6 +266,47 @@ TEST_F(RunTimeObjectsTest, SavedAgainAndLoadedInAThirdRegistryTheSavegameIsTheSa
   auto third = Running();
   ASSERT_TRUE(Load(*third, "second.dat"));
   EXPECT_EQ(SavegameText(*third), first);
+}
+
+// The savegame's text form (the decoder's) is a savegame too: read by a
+// registry of the game data it brings the same objects back, under the same
+// parents, and saved again it is the same text. The later game file's
+// action holds the saved dialog action's id, which the text form cannot
+// move: that load fails with a line naming the object, before anything is
+// read, and the game's action keeps its own parts.
+TEST_F(RunTimeObjectsTest, TheSavegamesTextFormBringsThemBackToo) {
+  auto running = Running();
+  const TMade made = MakeWhileRunning(*running);
+  const std::string text = SavegameText(*running);
+  ASSERT_TRUE(m_folder.WriteFile("save.xml", text));
+
+  auto fresh = Running();
+  {
+    TLogCapture log(LOG_WARNING);
+    ASSERT_TRUE(fresh->LoadFile(m_folder.Path("save.xml"), WString(), TDataFileKind::Savegame, TLoadPass::All,
+                                nullptr, nullptr, nullptr));
+    EXPECT_EQ(log.Text(), "");
+  }
+  EXPECT_EQ(SavegameText(*fresh), text);
+  const TCorObjRef action = fresh->GetGameObjectRef().GetLink(F::GameDialogAction);
+  EXPECT_EQ(action.GetKey(), made.action.GetKey());
+  EXPECT_EQ(PartsOf(action), (std::vector<TObjectKey>{made.copied.GetKey(), made.own.GetKey()}));
+  EXPECT_EQ(TextOf(Find(*fresh, made.own.GetKey()).GetLink(F::ActionPartLink)), "Not now.");
+  EXPECT_EQ(PartsOf(Find(*fresh, m_greet)), (std::vector<TObjectKey>{m_say, made.scripted.GetKey()}));
+  EXPECT_TRUE(Find(*fresh, made.value.GetKey()).Get()->IsTemporary());
+  EXPECT_TRUE(Find(*fresh, made.choice.GetKey()).Get()->IsMadeAtRunTime());
+
+  auto later = Running("later.ceb");
+  TLogCapture log(LOG_ERROR);
+  EXPECT_FALSE(later->LoadFile(m_folder.Path("save.xml"), WString(), TDataFileKind::Savegame, TLoadPass::All, nullptr,
+                               nullptr, nullptr));
+  EXPECT_EQ(log.Count("The game data has object " + std::to_string(made.action.GetKey().objectId) + " of table 7"), 1)
+      << log.Text();
+  const TCorObjRef kept = Find(*later, made.action.GetKey());
+  EXPECT_EQ(kept.GetName(), u"AddedLater");
+  EXPECT_FALSE(kept.Get()->IsMadeAtRunTime());
+  EXPECT_TRUE(PartsOf(kept).empty()) << "the game's action keeps its own parts";
+  EXPECT_TRUE(later->GetGameObjectRef().GetLink(F::GameDialogAction).IsEmpty()) << "nothing is read";
 }
 
 // Loaded over the registry that made them, the saved objects replace those

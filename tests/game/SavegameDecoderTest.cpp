@@ -81,7 +81,7 @@ TEST_F(SavegameDecoderTest, WritesConditionsValuesVariablesAndXml) {
 }
 
 // What the game made while it ran comes whole with the savegame: the
-// decoder shows it in its own element of the text, each object with its
+// decoder shows it in its own element of the text (the first), each object with its
 // parent and whether it is temporary, and a value of its own among the
 // values, under its name.
 TEST_F(SavegameDecoderTest, ShowsTheObjectsTheGameMadeWhileItRan) {
@@ -111,7 +111,8 @@ TEST_F(SavegameDecoderTest, ShowsTheObjectsTheGameMadeWhileItRan) {
   EXPECT_NE(made.find("parentId=\"-1\" parentTableId=\"-1\" parentField=\"-1\" temporary=\"1\" ValueInt=\"5\""),
             std::string::npos)
       << made;
-  EXPECT_NE(made.find("</RunTimeObjects>\r\n</SaveGame>"), std::string::npos);
+  // Before the game element, as in the binary form.
+  EXPECT_LT(xml.find("</RunTimeObjects>"), xml.find("<Game"));
 }
 
 TEST_F(SavegameDecoderTest, UnreadableSavegameGivesFilesWithoutObjects) {
