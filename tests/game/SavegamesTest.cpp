@@ -673,13 +673,40 @@ bool RunsUnfinished(const TCorObjRef& action) {
   return false;
 }
 
+// A line made while the game runs (a text of no game data, as a dialog
+// choice copies one), said by the hero as the modal text.
+TCorObjRef SayMadeLine(TGameControl& control, const char* words) {
+  TCorvantineGame& registry = *control.GetGameRegistry();
+  TCorObjRef text = registry.CreateObject(T::Texts, TCorObjRef(), -1, true);
+  text.SetName(TUtf8Buffer("MadeLine"));
+  TTextEntry entry;
+  entry.text = TUtf8Buffer(words);
+  text.SetTexts(F::TextTextLanguages, {entry});
+  if (control.GetCurrentCharacter() == nullptr) {
+    EXPECT_TRUE(control.BuildCharacters());
+  }
+  control.Texts().ShowCharacterText(text, control.GetCurrentCharacter(), 0, TCorObjRef(), TPoint());
+  EXPECT_NE(control.Texts().GetModalText(), nullptr);
+  return text;
+}
+
+std::string ModalWords(TGameControl& control) {
+  const TSText* modal = control.Texts().GetModalText();
+  if (modal == nullptr) return "<none>";
+  std::vector<TTextEntry> entries;
+  modal->GetTextObject().CopyTexts(F::TextTextLanguages, entries);
+  return entries.empty() ? std::string("<no words>") : std::string(entries[0].text.CStr());
+}
+
 // Saved 400 ms into the pause of an action made while the game ran, the
-// game goes on in a new player: the action runs from its pause with the
-// cutscene on, the pause ends once more than its second has passed, and
-// the cutscene's end brings back the cursor and the interfaces.
+// game goes on in a new player: the hero says the line made then again,
+// the action runs from its pause with the cutscene on, the pause ends once
+// more than its second has passed, and the cutscene's end brings back the
+// cursor and the interfaces.
 TEST_F(SavegamesTest, AnActionMadeWhileTheGameRanGoesOnInANewPlayer) {
   Start("quest.ceb", false);
   const TCorObjRef made = StartMadeCutscene(*m_control->GetGameRegistry());
+  SayMadeLine(*m_control, "Where is the key?");
   ASSERT_TRUE(Game().GetBool(F::GameHideCursor));
   ASSERT_FALSE(Game().GetLink(F::GameCutsceneAction).IsEmpty());
   Savegames().SaveSavegameNumber(3);
@@ -694,6 +721,7 @@ TEST_F(SavegamesTest, AnActionMadeWhileTheGameRanGoesOnInANewPlayer) {
   TCorObjRef action;
   ASSERT_TRUE(m_control->GetGameRegistry()->FindObjectRef(key, action, false));
   EXPECT_EQ(action.GetName(), u"MadeCutscene");
+  EXPECT_EQ(ModalWords(*m_control), "Where is the key?");
   EXPECT_TRUE(RunsUnfinished(action));
   EXPECT_TRUE(Game().GetBool(F::GameHideCursor));
   EXPECT_TRUE(Game().GetBool(F::GameHideInterfaces));
@@ -710,25 +738,35 @@ TEST_F(SavegamesTest, AnActionMadeWhileTheGameRanGoesOnInANewPlayer) {
 
 // The same moment in a savegame of the player before it kept what the game
 // made (the same data without those objects): in a new player the running
-// row names an action that neither the game data nor the savegame holds;
-// it is dropped with one warning that names it, and the cutscene it held
-// ends, so that the cursor and the interfaces are back.
+// rows name an action and a text that neither the game data nor the
+// savegame holds; each is dropped with one warning that names it, no line
+// is shown, and the cutscene the action held ends, so that the cursor and
+// the interfaces are back.
 TEST_F(SavegamesTest, AnOlderSavegameWhoseRunningActionIsGoneDropsItAndEndsItsCutscene) {
   Start("quest.ceb", false);
   TCorvantineGame& registry = *m_control->GetGameRegistry();
   const TCorObjRef made = StartMadeCutscene(registry);
+  const TCorObjRef line = SayMadeLine(*m_control, "Where is the key?");
   std::vector<TCorvantineObject*> objects;
   registry.GetRunTimeObjects(objects);
-  ASSERT_EQ(objects.size(), 4u) << "the action and its three parts";
+  ASSERT_EQ(objects.size(), 5u) << "the action, its three parts and the line";
   for (TCorvantineObject* object : objects) object->SetMadeAtRunTime(false);
   Savegames().SaveSavegameNumber(3);
-  const std::string missing = "names object " + std::to_string(made.GetKey().objectId) + " of table 7";
+  const std::string gone = ", which neither the game data nor the savegame holds";
+  const std::string action = "names object " + std::to_string(made.GetKey().objectId) + " of table 7" + gone;
+  const std::string text =
+      "names object " + std::to_string(line.GetKey().objectId) + " of table " + std::to_string(T::Texts) + gone;
 
   Restart("quest.ceb");
   TLogCapture log(LOG_WARNING);
   ASSERT_TRUE(Savegames().LoadSavegameNumber(3));
-  EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
-  EXPECT_EQ(log.Count(missing + ", which neither the game data nor the savegame holds"), 1) << log.Text();
+  EXPECT_EQ(log.Lines().size(), 2u) << log.Text();
+  EXPECT_EQ(log.Count(action), 1) << log.Text();
+  EXPECT_EQ(log.Count(text), 1) << log.Text();
+  EXPECT_EQ(ModalWords(*m_control), "<none>");
+  std::vector<TCorObjRef> textRows;
+  m_control->GetGameRegistry()->GetTableObjects(T::ActiveTexts, textRows, false);
+  EXPECT_TRUE(textRows.empty());
   EXPECT_EQ(m_control->GetGameRegistry()->FindObject(made.GetKey()), nullptr);
   std::vector<TCorObjRef> rows;
   m_control->GetGameRegistry()->GetTableObjects(T::ActiveActions, rows, false);
