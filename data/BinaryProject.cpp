@@ -397,24 +397,35 @@ bool ReadRunTimeSection(TReadState& s, const TBinaryTag& tag) {
     if (!ResolveColumns(child, *structure, part.columns)) return false;
     int32_t count = 0;
     if (!s.reader.ReadCount(count, kHeaderBytes)) return EndsEarly(s.reader);
-    for (int32_t i = 0; i < count; ++i) {
+    // The part's headers first: an object that gives up its id for a free
+    // one must not take the id of another object of the part.
+    struct THeader {
       int32_t id = 0, order = 0, stamp = -1, parentId = -1, parentTable = -1, parentField = -1;
       uint8_t flags = 0;
       TUtf8Buffer name;
-      if (!s.reader.ReadInt32(id) || !s.reader.ReadString(name) || !s.reader.ReadInt32(order) ||
-          !s.reader.ReadInt32(stamp) || !s.reader.ReadByte(flags) || !s.reader.ReadInt32(parentId) ||
-          !s.reader.ReadInt32(parentTable) || !s.reader.ReadInt32(parentField)) {
+    };
+    std::vector<THeader> headers(static_cast<size_t>(count));
+    std::unordered_set<int32_t> savedIds;
+    for (THeader& h : headers) {
+      if (!s.reader.ReadInt32(h.id) || !s.reader.ReadString(h.name) || !s.reader.ReadInt32(h.order) ||
+          !s.reader.ReadInt32(h.stamp) || !s.reader.ReadByte(h.flags) || !s.reader.ReadInt32(h.parentId) ||
+          !s.reader.ReadInt32(h.parentTable) || !s.reader.ReadInt32(h.parentField)) {
         return EndsEarly(s.reader);
       }
-      const TObjectKey saved(id, index);
-      if (id < 0 || id > kMaxObjectId) {
-        LOG_ERR(u"Failed to read binary project: object made at run time with invalid id %d in table %d", id, index);
+      if (h.id < 0 || h.id > kMaxObjectId) {
+        LOG_ERR(u"Failed to read binary project: object made at run time with invalid id %d in table %d", h.id,
+                index);
         return false;
       }
+      savedIds.insert(h.id);
+    }
+    for (THeader& h : headers) {
+      const int32_t id = h.id;
+      const TObjectKey saved(id, index);
       TCorvantineObject* object = table->FindObject(saved);
-      TRestoredObject restored{TCorObjRef(), TObjectKey(parentId, parentTable), parentField, TObjectKey(), -1};
+      TRestoredObject restored{TCorObjRef(), TObjectKey(h.parentId, h.parentTable), h.parentField, TObjectKey(), -1};
       if (!object) {
-        object = table->AddLoadedObject(id, order, stamp, std::move(name));
+        object = table->AddLoadedObject(id, h.order, h.stamp, std::move(h.name));
       } else if (object->IsMadeAtRunTime()) {
         if (listed.count(object) != 0) {
           LOG_ERR(u"Failed to read binary project: object %d of table %d is listed twice", id, index);
@@ -422,25 +433,31 @@ bool ReadRunTimeSection(TReadState& s, const TBinaryTag& tag) {
         }
         restored.formerParent = object->GetParentKey();
         restored.formerParentField = object->GetParentFieldId();
-        object->SetOrder(order);
-        object->SetLastModified(stamp);
-        object->SetName(name);
+        object->SetOrder(h.order);
+        object->SetLastModified(h.stamp);
+        object->SetName(h.name);
       } else {
-        const int freeId = table->TakeFreeId();
-        object = table->InsertObject(TObjectKey(freeId, index), order);
+        int freeId = table->TakeFreeId();
+        for (size_t tries = 0; savedIds.count(freeId) != 0 && tries <= savedIds.size(); ++tries) {
+          freeId = table->TakeFreeId();
+        }
+        object = savedIds.count(freeId) == 0 ? table->InsertObject(TObjectKey(freeId, index), h.order) : nullptr;
         if (object) {
-          object->SetLastModified(stamp);
-          object->SetName(name);
+          object->SetLastModified(h.stamp);
+          object->SetName(h.name);
           s.remaps.push_back({saved, object->GetKey()});
           LOG_INF(u"Savegame: object %d of table %d, made at run time, is restored as object %d: the game data has "
                   u"an object %d",
                   id, index, freeId, id);
         }
       }
-      if (!object) return false;
+      if (!object) {
+        LOG_ERR(u"Failed to read binary project: object %d of table %d, made at run time, finds no id", id, index);
+        return false;
+      }
       listed.insert(object);
       object->SetMadeAtRunTime(true);
-      object->SetTemporary((flags & kRunTimeTemporary) != 0);
+      object->SetTemporary((h.flags & kRunTimeTemporary) != 0);
       restored.object = TCorObjRef(object);
       s.restored.push_back(restored);
       s.registry.AddRestoredRunTimeKey(saved, object->GetKey());
@@ -448,7 +465,8 @@ bool ReadRunTimeSection(TReadState& s, const TBinaryTag& tag) {
     part.count = static_cast<size_t>(count);
     parts.push_back(std::move(part));
   }
-  std::sort(s.remaps.begin(), s.remaps.end(), [](const TKeyRemap& a, const TKeyRemap& b) { return KeyLess(a.saved, b.saved); });
+  std::sort(s.remaps.begin(), s.remaps.end(),
+            [](const TKeyRemap& a, const TKeyRemap& b) { return KeyLess(a.saved, b.saved); });
   for (TRestoredObject& restored : s.restored) restored.parent = s.Remapped(restored.parent);
   const TColumnRead read = TColumnRead::PreHandle | TColumnRead::EmptyLists | TColumnRead::RegisterLinks;
   for (const TPart& part : parts) {

@@ -341,11 +341,15 @@ TEST_F(RunTimeObjectsTest, LoadedOverTheRunningGameTheSavedObjectsReplaceThoseMa
 
 // A later game file holds an action under the id the saved dialog action
 // had: that one stays the game's, the saved action is restored under a free
-// id, and every saved link to it (the game's dialog action, the running
-// row, its parts' parent) follows.
+// id that no other saved object has, and every saved link to it (the game's
+// dialog action, the running row, its parts' parent) follows.
 TEST_F(RunTimeObjectsTest, ASavedIdThatTheGameDataHoldsNowIsGivenUpForAFreeOne) {
   auto running = Running();
   const TMade made = MakeWhileRunning(*running);
+  // A script's action made next holds the id after the dialog action's:
+  // the one the later game's table would hand out first. It keeps it.
+  const TCorObjRef script = Create(*running, T::Actions, running->GetGameObjectRef(), F::GameActions, "ScriptAction");
+  ASSERT_EQ(script.GetKey().objectId, made.action.GetKey().objectId + 1);
   Save(*running, "save.dat");
 
   auto later = Running("later.ceb");
@@ -366,6 +370,8 @@ TEST_F(RunTimeObjectsTest, ASavedIdThatTheGameDataHoldsNowIsGivenUpForAFreeOne) 
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].GetLink(F::ActionSavedObject).GetKey(), action.GetKey());
   EXPECT_EQ(log.Count("is restored as object"), 1) << log.Text();
+  EXPECT_NE(action.GetKey(), script.GetKey());
+  EXPECT_EQ(Find(*later, script.GetKey()).GetName(), u"ScriptAction");
 }
 
 // A savegame of the player before it carried these objects (the same data
