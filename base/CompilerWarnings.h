@@ -16,3 +16,16 @@
 #define CORV_IGNORE_STRING_OVERLAP_BEGIN
 #define CORV_IGNORE_STRING_OVERLAP_END
 #endif
+
+// Clang warns of a C-linkage function that returns a C++ type. The script
+// natives return the wrappers of nemra/runtime/bindings/ScriptTypes.h, each
+// trivially copyable and as large as the int or pointer it wraps, which the
+// generated code receives in the same register as that int or pointer.
+#ifdef __clang__
+#define CORV_IGNORE_C_LINKAGE_RETURN_BEGIN \
+  _Pragma("clang diagnostic push") _Pragma("clang diagnostic ignored \"-Wreturn-type-c-linkage\"")
+#define CORV_IGNORE_C_LINKAGE_RETURN_END _Pragma("clang diagnostic pop")
+#else
+#define CORV_IGNORE_C_LINKAGE_RETURN_BEGIN
+#define CORV_IGNORE_C_LINKAGE_RETURN_END
+#endif
