@@ -238,6 +238,10 @@ bool TReader::Read(MIR_insn_t insn, int position) {
     Fail("the instruction is not supported");
     return false;
   }
+  if (IsRounding(insn->code) && !m_ctx->sse41) {
+    Fail("the instruction needs SSE4.1, which this machine does not have");
+    return false;
+  }
   bool ok = false;
   switch (info.shape) {
     case TShape::Unary:
