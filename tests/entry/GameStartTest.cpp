@@ -118,7 +118,9 @@ TEST(GameStart, TheLogNamesWhatRunsAndAWindowlessStartSaysSo) {
         ++lines;
       }
       EXPECT_EQ(lines, c.why.empty() ? 0 : 1) << *text;
-      if (!c.why.empty()) EXPECT_TRUE(Has(*text, line)) << line << "\n" << *text;
+      if (!c.why.empty()) {
+        EXPECT_TRUE(Has(*text, line)) << line << "\n" << *text;
+      }
     }
   }
 }
