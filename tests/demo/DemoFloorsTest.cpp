@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -321,6 +322,8 @@ TEST_F(DemoFloorsTest, TheStorysWalksAndTheRugsDetoursTakeNearlyTheShortestWay) 
     Place(hall, c.start);
     const TMeasured measured = Measure(floor, WalkTo(c.target), Vec(c.start), floor.CornerDistances(Vec(c.start)));
     EXPECT_TRUE(measured.walk.walked) << c.what;
+    std::printf("%s: %.0f px, the shortest %.0f px (%.2fx)\n", c.what, measured.walk.length, measured.shortest,
+                measured.ratio);
     EXPECT_LE(measured.ratio, 1.3) << c.what << ": " << measured.walk.length << " px where " << measured.shortest
                                    << " px would do: " << measured.walk.Describe();
     EXPECT_EQ(LegOffTheFloor(floor, measured.walk), "") << c.what << ": " << measured.walk.Describe();
@@ -390,6 +393,8 @@ TEST_F(DemoFloorsTest, WalksBetweenTheGridPointsOfEachFloorStayNearTheShortestPa
     }
     std::sort(ratios.begin(), ratios.end());
     const double median = ratios[ratios.size() / 2];
+    std::printf("%s: %zu walks, median %.3fx, longest %.2fx\n", WStringToUtf8(WString(name)).c_str(), ratios.size(),
+                median, ratios.back());
     EXPECT_LE(median, 1.1) << ratios.size() << " walks";
     ASSERT_NE(worst, nullptr);
     EXPECT_LE(worst->ratio, 2.0) << worst->walk.length << " px where " << worst->shortest
