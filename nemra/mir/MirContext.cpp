@@ -652,6 +652,13 @@ MIR_op_t MIR_new_mem_op(MIR_context_t, MIR_type_t type, MIR_disp_t disp, MIR_reg
   return op;
 }
 
+MIR_op_t MIR_new_immutable_mem_op(MIR_context_t ctx, MIR_type_t type, MIR_disp_t disp, MIR_reg_t base,
+                                  MIR_reg_t index, MIR_scale_t scale) {
+  MIR_op_t op = MIR_new_mem_op(ctx, type, disp, base, index, scale);
+  op.u.mem.immutable = 1;
+  return op;
+}
+
 MIR_op_t MIR_new_ref_op(MIR_context_t ctx, MIR_item_t item) {
   if (!item) ReportError(ctx, nullptr, "reference to no item");
   MIR_op_t op = OperandOf(MIR_OP_REF);

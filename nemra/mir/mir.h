@@ -110,10 +110,12 @@ typedef uint32_t MIR_reg_t;
 #define MIR_MAX_REG_NUM UINT32_MAX
 #define MIR_NON_HARD_REG MIR_MAX_REG_NUM
 
-// Memory: type:[disp + base + index * scale].
+// Memory: type:[disp + base + index * scale]. `immutable` marks an operand of
+// MIR_new_immutable_mem_op (an addition below).
 typedef struct {
   MIR_type_t type : 8;
   MIR_scale_t scale;
+  uint8_t immutable;
   MIR_reg_t base, index;
   MIR_disp_t disp;
 } MIR_mem_t;
@@ -333,6 +335,15 @@ MIR_op_t MIR_new_ref_op(MIR_context_t ctx, MIR_item_t item);
 MIR_op_t MIR_new_label_op(MIR_context_t ctx, MIR_label_t label);
 
 // [SECTION] Additions
+// A memory operand that only reads, of memory that nothing changes while
+// the function runs, through any instruction or call, once its base (and
+// index) hold the value they hold at the read: an array's element count,
+// written once before the array is first read. Level 2 reads it once for
+// every read through the same base, across calls and stores, and tests it
+// before a loop. An instruction that stores to such an operand is
+// malformed.
+MIR_op_t MIR_new_immutable_mem_op(MIR_context_t ctx, MIR_type_t type, MIR_disp_t disp, MIR_reg_t base,
+                                  MIR_reg_t index, MIR_scale_t scale);
 // An import that never returns (a failure routine): at optimisation level 2 a
 // call through it is placed out of line and nothing is saved around it.
 void MIR_set_noreturn(MIR_context_t ctx, MIR_item_t import_item);
