@@ -19,8 +19,8 @@
 #include "nemra/runtime/library/NativeObjects.h"
 
 // [SECTION] Action-part configuration values
-// The layouts of the five values; the Options arrays are referenced, not
-// owned.
+// The layouts of the five values; each value holds one reference to its
+// Options array.
 struct NrAPConfigLink {
   char text[32];
   uint8_t use;
@@ -116,12 +116,20 @@ T* MakeConfig(void* storage, std::initializer_list<size_t> texts) {
   for (size_t offset : texts) StringInit(static_cast<char*>(storage) + offset);
   return static_cast<T*>(storage);
 }
-// b's members copied over a's; the texts as strings, the rest as bytes.
+void*& ArrayAt(void* value, size_t offset) { return *reinterpret_cast<void**>(static_cast<char*>(value) + offset); }
+
+// b's members copied over a's; the texts as strings, the arrays as counted
+// references (b's counted before a's old ones go, so a shared array stays),
+// the rest as bytes.
 template <class T>
-void AssignConfig(void* a, const void* b, std::initializer_list<size_t> texts) {
+void AssignConfig(void* a, const void* b, std::initializer_list<size_t> texts,
+                  std::initializer_list<size_t> arrays = {}) {
   if (a == b || !a || !b) return;
   char* target = static_cast<char*>(a);
   const char* source = static_cast<const char*>(b);
+  void* old[2] = {};
+  size_t held = 0;
+  for (size_t offset : arrays) old[held++] = ArrayAt(target, offset);
   size_t at = 0;
   for (size_t offset : texts) {
     std::memcpy(target + at, source + at, offset - at);
@@ -129,38 +137,74 @@ void AssignConfig(void* a, const void* b, std::initializer_list<size_t> texts) {
     at = offset + kScriptStringSize;
   }
   std::memcpy(target + at, source + at, sizeof(T) - at);
+  for (size_t offset : arrays) AcquireStrongRef(ArrayAt(target, offset));
+  for (size_t i = 0; i < held; ++i) {
+    if (old[i]) ReleaseStrongRef(old[i]);
+  }
 }
-void ReleaseConfigText(void* a, size_t offset) {
-  if (a) StringCleanUp(static_cast<char*>(a) + offset);
+// A copy of b in fresh storage: its own texts, one more reference to each
+// array.
+template <class T>
+void CloneConfig(void* storage, const void* b, std::initializer_list<size_t> texts,
+                 std::initializer_list<size_t> arrays = {}) {
+  if (!storage) return;
+  MakeConfig<T>(storage, texts);
+  AssignConfig<T>(storage, b, texts, arrays);
+}
+// The value's text freed, its array's reference given back (the place left
+// null, so a second clean-up does nothing).
+void ReleaseConfig(void* a, size_t text, std::initializer_list<size_t> arrays = {}) {
+  if (!a) return;
+  for (size_t offset : arrays) {
+    void* array = ArrayAt(a, offset);
+    ArrayAt(a, offset) = nullptr;
+    if (array) ReleaseStrongRef(array);
+  }
+  StringCleanUp(static_cast<char*>(a) + text);
 }
 }  // namespace
 
 extern "C" {
 void APConfigLinkInit(ScriptResult<kTypeAPConfigLink> result) { MakeConfig<NrAPConfigLink>(result, {0}); }
+void APConfigLinkCloneInto(void* storage, const void* source) { CloneConfig<NrAPConfigLink>(storage, source, {0}); }
 void APConfigLinkAssignValue(ScriptArg<kTypeAPConfigLink> a, ScriptArg<kTypeAPConfigLink> b) {
   AssignConfig<NrAPConfigLink>(a, b, {0});
 }
-void APConfigLinkDestroy(ScriptArg<kTypeAPConfigLink> a) { ReleaseConfigText(a, 0); }
+void APConfigLinkDestroy(ScriptArg<kTypeAPConfigLink> a) { ReleaseConfig(a, 0); }
 void APConfigIntegersInit(ScriptResult<kTypeAPConfigIntegers> result) { MakeConfig<NrAPConfigIntegers>(result, {8}); }
+void APConfigIntegersCloneInto(void* storage, const void* source) {
+  CloneConfig<NrAPConfigIntegers>(storage, source, {8});
+}
 void APConfigIntegersAssignValue(ScriptArg<kTypeAPConfigIntegers> a, ScriptArg<kTypeAPConfigIntegers> b) {
   AssignConfig<NrAPConfigIntegers>(a, b, {8});
 }
-void APConfigIntegersDestroy(ScriptArg<kTypeAPConfigIntegers> a) { ReleaseConfigText(a, 8); }
+void APConfigIntegersDestroy(ScriptArg<kTypeAPConfigIntegers> a) { ReleaseConfig(a, 8); }
 void APConfigIntegerInit(ScriptResult<kTypeAPConfigInteger> result) { MakeConfig<NrAPConfigInteger>(result, {0}); }
-void APConfigIntegerAssignValue(ScriptArg<kTypeAPConfigInteger> a, ScriptArg<kTypeAPConfigInteger> b) {
-  AssignConfig<NrAPConfigInteger>(a, b, {0});
+void APConfigIntegerCloneInto(void* storage, const void* source) {
+  CloneConfig<NrAPConfigInteger>(storage, source, {0}, {offsetof(NrAPConfigInteger, options)});
 }
-void APConfigIntegerDestroy(ScriptArg<kTypeAPConfigInteger> a) { ReleaseConfigText(a, 0); }
+void APConfigIntegerAssignValue(ScriptArg<kTypeAPConfigInteger> a, ScriptArg<kTypeAPConfigInteger> b) {
+  AssignConfig<NrAPConfigInteger>(a, b, {0}, {offsetof(NrAPConfigInteger, options)});
+}
+void APConfigIntegerDestroy(ScriptArg<kTypeAPConfigInteger> a) {
+  ReleaseConfig(a, 0, {offsetof(NrAPConfigInteger, options)});
+}
 void APConfigLinkPInit(ScriptResult<kTypeAPConfigLinkP> result) { MakeConfig<NrAPConfigLinkP>(result, {0}); }
+void APConfigLinkPCloneInto(void* storage, const void* source) { CloneConfig<NrAPConfigLinkP>(storage, source, {0}); }
 void APConfigLinkPAssignValue(ScriptArg<kTypeAPConfigLinkP> a, ScriptArg<kTypeAPConfigLinkP> b) {
   AssignConfig<NrAPConfigLinkP>(a, b, {0});
 }
-void APConfigLinkPDestroy(ScriptArg<kTypeAPConfigLinkP> a) { ReleaseConfigText(a, 0); }
+void APConfigLinkPDestroy(ScriptArg<kTypeAPConfigLinkP> a) { ReleaseConfig(a, 0); }
 void APConfigLinkSInit(ScriptResult<kTypeAPConfigLinkS> result) { MakeConfig<NrAPConfigLinkS>(result, {0}); }
-void APConfigLinkSAssignValue(ScriptArg<kTypeAPConfigLinkS> a, ScriptArg<kTypeAPConfigLinkS> b) {
-  AssignConfig<NrAPConfigLinkS>(a, b, {0});
+void APConfigLinkSCloneInto(void* storage, const void* source) {
+  CloneConfig<NrAPConfigLinkS>(storage, source, {0}, {offsetof(NrAPConfigLinkS, options)});
 }
-void APConfigLinkSDestroy(ScriptArg<kTypeAPConfigLinkS> a) { ReleaseConfigText(a, 0); }
+void APConfigLinkSAssignValue(ScriptArg<kTypeAPConfigLinkS> a, ScriptArg<kTypeAPConfigLinkS> b) {
+  AssignConfig<NrAPConfigLinkS>(a, b, {0}, {offsetof(NrAPConfigLinkS, options)});
+}
+void APConfigLinkSDestroy(ScriptArg<kTypeAPConfigLinkS> a) {
+  ReleaseConfig(a, 0, {offsetof(NrAPConfigLinkS, options)});
+}
 
 // A new configuration: every text empty, every number and flag 0, every
 // array null; the caller holds its one reference.
