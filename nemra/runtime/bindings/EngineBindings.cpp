@@ -6,6 +6,7 @@
 // records stand beside their natives in nemra/engine/.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -116,20 +117,20 @@ T* MakeConfig(void* storage, std::initializer_list<size_t> texts) {
   for (size_t offset : texts) StringInit(static_cast<char*>(storage) + offset);
   return static_cast<T*>(storage);
 }
-void*& ArrayAt(void* value, size_t offset) { return *reinterpret_cast<void**>(static_cast<char*>(value) + offset); }
+// Where a value holds its Options array; kNoOptions for the values without
+// one.
+constexpr size_t kNoOptions = SIZE_MAX;
+void*& OptionsAt(void* value, size_t offset) { return *reinterpret_cast<void**>(static_cast<char*>(value) + offset); }
 
-// b's members copied over a's; the texts as strings, the arrays as counted
-// references (b's counted before a's old ones go, so a shared array stays),
-// the rest as bytes.
+// b's members copied over a's; the texts as strings, the Options array as a
+// counted reference (b's counted before a's old one goes, so a shared array
+// stays), the rest as bytes.
 template <class T>
-void AssignConfig(void* a, const void* b, std::initializer_list<size_t> texts,
-                  std::initializer_list<size_t> arrays = {}) {
+void AssignConfig(void* a, const void* b, std::initializer_list<size_t> texts, size_t options = kNoOptions) {
   if (a == b || !a || !b) return;
   char* target = static_cast<char*>(a);
   const char* source = static_cast<const char*>(b);
-  void* old[2] = {};
-  size_t held = 0;
-  for (size_t offset : arrays) old[held++] = ArrayAt(target, offset);
+  void* const old = options == kNoOptions ? nullptr : OptionsAt(target, options);
   size_t at = 0;
   for (size_t offset : texts) {
     std::memcpy(target + at, source + at, offset - at);
@@ -137,27 +138,25 @@ void AssignConfig(void* a, const void* b, std::initializer_list<size_t> texts,
     at = offset + kScriptStringSize;
   }
   std::memcpy(target + at, source + at, sizeof(T) - at);
-  for (size_t offset : arrays) AcquireStrongRef(ArrayAt(target, offset));
-  for (size_t i = 0; i < held; ++i) {
-    if (old[i]) ReleaseStrongRef(old[i]);
-  }
+  if (options == kNoOptions) return;
+  AcquireStrongRef(OptionsAt(target, options));
+  if (old) ReleaseStrongRef(old);
 }
-// A copy of b in fresh storage: its own texts, one more reference to each
-// array.
+// A copy of b in fresh storage: its own texts, one more reference to the
+// Options array.
 template <class T>
-void CloneConfig(void* storage, const void* b, std::initializer_list<size_t> texts,
-                 std::initializer_list<size_t> arrays = {}) {
+void CloneConfig(void* storage, const void* b, std::initializer_list<size_t> texts, size_t options = kNoOptions) {
   if (!storage) return;
   MakeConfig<T>(storage, texts);
-  AssignConfig<T>(storage, b, texts, arrays);
+  AssignConfig<T>(storage, b, texts, options);
 }
-// The value's text freed, its array's reference given back (the place left
-// null, so a second clean-up does nothing).
-void ReleaseConfig(void* a, size_t text, std::initializer_list<size_t> arrays = {}) {
+// The value's text freed and its Options reference given back; the place
+// is left null, so a second clean-up gives nothing back twice.
+void ReleaseConfig(void* a, size_t text, size_t options = kNoOptions) {
   if (!a) return;
-  for (size_t offset : arrays) {
-    void* array = ArrayAt(a, offset);
-    ArrayAt(a, offset) = nullptr;
+  if (options != kNoOptions) {
+    void* const array = OptionsAt(a, options);
+    OptionsAt(a, options) = nullptr;
     if (array) ReleaseStrongRef(array);
   }
   StringCleanUp(static_cast<char*>(a) + text);
@@ -181,13 +180,13 @@ void APConfigIntegersAssignValue(ScriptArg<kTypeAPConfigIntegers> a, ScriptArg<k
 void APConfigIntegersDestroy(ScriptArg<kTypeAPConfigIntegers> a) { ReleaseConfig(a, 8); }
 void APConfigIntegerInit(ScriptResult<kTypeAPConfigInteger> result) { MakeConfig<NrAPConfigInteger>(result, {0}); }
 void APConfigIntegerCloneInto(void* storage, const void* source) {
-  CloneConfig<NrAPConfigInteger>(storage, source, {0}, {offsetof(NrAPConfigInteger, options)});
+  CloneConfig<NrAPConfigInteger>(storage, source, {0}, offsetof(NrAPConfigInteger, options));
 }
 void APConfigIntegerAssignValue(ScriptArg<kTypeAPConfigInteger> a, ScriptArg<kTypeAPConfigInteger> b) {
-  AssignConfig<NrAPConfigInteger>(a, b, {0}, {offsetof(NrAPConfigInteger, options)});
+  AssignConfig<NrAPConfigInteger>(a, b, {0}, offsetof(NrAPConfigInteger, options));
 }
 void APConfigIntegerDestroy(ScriptArg<kTypeAPConfigInteger> a) {
-  ReleaseConfig(a, 0, {offsetof(NrAPConfigInteger, options)});
+  ReleaseConfig(a, 0, offsetof(NrAPConfigInteger, options));
 }
 void APConfigLinkPInit(ScriptResult<kTypeAPConfigLinkP> result) { MakeConfig<NrAPConfigLinkP>(result, {0}); }
 void APConfigLinkPCloneInto(void* storage, const void* source) { CloneConfig<NrAPConfigLinkP>(storage, source, {0}); }
@@ -197,13 +196,13 @@ void APConfigLinkPAssignValue(ScriptArg<kTypeAPConfigLinkP> a, ScriptArg<kTypeAP
 void APConfigLinkPDestroy(ScriptArg<kTypeAPConfigLinkP> a) { ReleaseConfig(a, 0); }
 void APConfigLinkSInit(ScriptResult<kTypeAPConfigLinkS> result) { MakeConfig<NrAPConfigLinkS>(result, {0}); }
 void APConfigLinkSCloneInto(void* storage, const void* source) {
-  CloneConfig<NrAPConfigLinkS>(storage, source, {0}, {offsetof(NrAPConfigLinkS, options)});
+  CloneConfig<NrAPConfigLinkS>(storage, source, {0}, offsetof(NrAPConfigLinkS, options));
 }
 void APConfigLinkSAssignValue(ScriptArg<kTypeAPConfigLinkS> a, ScriptArg<kTypeAPConfigLinkS> b) {
-  AssignConfig<NrAPConfigLinkS>(a, b, {0}, {offsetof(NrAPConfigLinkS, options)});
+  AssignConfig<NrAPConfigLinkS>(a, b, {0}, offsetof(NrAPConfigLinkS, options));
 }
 void APConfigLinkSDestroy(ScriptArg<kTypeAPConfigLinkS> a) {
-  ReleaseConfig(a, 0, {offsetof(NrAPConfigLinkS, options)});
+  ReleaseConfig(a, 0, offsetof(NrAPConfigLinkS, options));
 }
 
 // A new configuration: every text empty, every number and flag 0, every

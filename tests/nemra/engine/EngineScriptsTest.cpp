@@ -214,7 +214,8 @@ TEST_F(EngineScriptsTest, ActionPartConfigStartsEmptyAndKeepsItsSettings) {
 // The Options arrays of a configuration's settings live as long as any
 // place that holds them: a setting copied into a local outlives its
 // configuration, a setting assigned into another configuration outlives
-// either one, and a setting's old array goes when another replaces it.
+// either one, and a setting's old array goes when another replaces it. A
+// copied setting's texts are its own.
 TEST_F(EngineScriptsTest, ConfigurationOptionsLiveWithEveryPlaceThatHoldsThem) {
   ASSERT_TRUE(Compile(
       "class Probe { "
@@ -237,14 +238,20 @@ TEST_F(EngineScriptsTest, ConfigurationOptionsLiveWithEveryPlaceThatHoldsThem) {
       "b = new ActionPartConfig(); b.String = s; APConfigLinkS.Assign(s, new APConfigLinkS()); "
       "Debug.Print(\"emptied \" + (s.Options == null).ToString() + \" \" + b.String.Options[0]); "
       "APConfigInteger.Assign(local, local); local.Options = [\"own\"]; "
-      "Debug.Print(\"self \" + local.Text + \" \" + local.Options[0]); } }"))
+      "Debug.Print(\"self \" + local.Text + \" \" + local.Options[0]); "
+      "ActionPartConfig d = new ActionPartConfig(); d.Link1.Text = \"The door to the cellar stairs\"; "
+      "d.Integers.PointLabel = \"Where the hero stands at the end\"; d.Path.Text = \"The path along the river\"; "
+      "APConfigLink link = d.Link1; APConfigIntegers integers = d.Integers; APConfigLinkP path = d.Path; d = null; "
+      "Debug.Print(\"texts \" + link.Text + \", \" + integers.PointLabel + \", \" + path.Text); } }"))
       << log.Text();
   const std::vector<std::string> expected = {"local How many doors of the old hall 4 two doors",
                                              "later first 2",
                                              "earlier kept by the first 2",
                                              "value from a value",
                                              "emptied true from a value",
-                                             "self How many doors of the old hall own"};
+                                             "self How many doors of the old hall own",
+                                             "texts The door to the cellar stairs, Where the hero stands at the "
+                                             "end, The path along the river"};
   EXPECT_EQ(Printed(expected), expected) << log.Text();
 }
 
