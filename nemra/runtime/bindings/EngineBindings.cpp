@@ -6,6 +6,7 @@
 // records stand beside their natives in nemra/engine/.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -19,8 +20,8 @@
 #include "nemra/runtime/library/NativeObjects.h"
 
 // [SECTION] Action-part configuration values
-// The layouts of the five values; the Options arrays are referenced, not
-// owned.
+// The layouts of the five values; each value holds one reference to its
+// Options array.
 struct NrAPConfigLink {
   char text[32];
   uint8_t use;
@@ -116,12 +117,20 @@ T* MakeConfig(void* storage, std::initializer_list<size_t> texts) {
   for (size_t offset : texts) StringInit(static_cast<char*>(storage) + offset);
   return static_cast<T*>(storage);
 }
-// b's members copied over a's; the texts as strings, the rest as bytes.
+// Where a value holds its Options array; kNoOptions for the values without
+// one.
+constexpr size_t kNoOptions = SIZE_MAX;
+void*& OptionsAt(void* value, size_t offset) { return *reinterpret_cast<void**>(static_cast<char*>(value) + offset); }
+
+// b's members copied over a's; the texts as strings, the Options array as a
+// counted reference (b's counted before a's old one goes, so a shared array
+// stays), the rest as bytes.
 template <class T>
-void AssignConfig(void* a, const void* b, std::initializer_list<size_t> texts) {
+void AssignConfig(void* a, const void* b, std::initializer_list<size_t> texts, size_t options = kNoOptions) {
   if (a == b || !a || !b) return;
   char* target = static_cast<char*>(a);
   const char* source = static_cast<const char*>(b);
+  void* const old = options == kNoOptions ? nullptr : OptionsAt(target, options);
   size_t at = 0;
   for (size_t offset : texts) {
     std::memcpy(target + at, source + at, offset - at);
@@ -129,38 +138,72 @@ void AssignConfig(void* a, const void* b, std::initializer_list<size_t> texts) {
     at = offset + kScriptStringSize;
   }
   std::memcpy(target + at, source + at, sizeof(T) - at);
+  if (options == kNoOptions) return;
+  AcquireStrongRef(OptionsAt(target, options));
+  if (old) ReleaseStrongRef(old);
 }
-void ReleaseConfigText(void* a, size_t offset) {
-  if (a) StringCleanUp(static_cast<char*>(a) + offset);
+// A copy of b in fresh storage: its own texts, one more reference to the
+// Options array.
+template <class T>
+void CloneConfig(void* storage, const void* b, std::initializer_list<size_t> texts, size_t options = kNoOptions) {
+  if (!storage) return;
+  MakeConfig<T>(storage, texts);
+  AssignConfig<T>(storage, b, texts, options);
+}
+// The value's text freed and its Options reference given back; the place
+// is left null, so a second clean-up gives nothing back twice.
+void ReleaseConfig(void* a, size_t text, size_t options = kNoOptions) {
+  if (!a) return;
+  if (options != kNoOptions) {
+    void* const array = OptionsAt(a, options);
+    OptionsAt(a, options) = nullptr;
+    if (array) ReleaseStrongRef(array);
+  }
+  StringCleanUp(static_cast<char*>(a) + text);
 }
 }  // namespace
 
 extern "C" {
 void APConfigLinkInit(ScriptResult<kTypeAPConfigLink> result) { MakeConfig<NrAPConfigLink>(result, {0}); }
+void APConfigLinkCloneInto(void* storage, const void* source) { CloneConfig<NrAPConfigLink>(storage, source, {0}); }
 void APConfigLinkAssignValue(ScriptArg<kTypeAPConfigLink> a, ScriptArg<kTypeAPConfigLink> b) {
   AssignConfig<NrAPConfigLink>(a, b, {0});
 }
-void APConfigLinkDestroy(ScriptArg<kTypeAPConfigLink> a) { ReleaseConfigText(a, 0); }
+void APConfigLinkDestroy(ScriptArg<kTypeAPConfigLink> a) { ReleaseConfig(a, 0); }
 void APConfigIntegersInit(ScriptResult<kTypeAPConfigIntegers> result) { MakeConfig<NrAPConfigIntegers>(result, {8}); }
+void APConfigIntegersCloneInto(void* storage, const void* source) {
+  CloneConfig<NrAPConfigIntegers>(storage, source, {8});
+}
 void APConfigIntegersAssignValue(ScriptArg<kTypeAPConfigIntegers> a, ScriptArg<kTypeAPConfigIntegers> b) {
   AssignConfig<NrAPConfigIntegers>(a, b, {8});
 }
-void APConfigIntegersDestroy(ScriptArg<kTypeAPConfigIntegers> a) { ReleaseConfigText(a, 8); }
+void APConfigIntegersDestroy(ScriptArg<kTypeAPConfigIntegers> a) { ReleaseConfig(a, 8); }
 void APConfigIntegerInit(ScriptResult<kTypeAPConfigInteger> result) { MakeConfig<NrAPConfigInteger>(result, {0}); }
-void APConfigIntegerAssignValue(ScriptArg<kTypeAPConfigInteger> a, ScriptArg<kTypeAPConfigInteger> b) {
-  AssignConfig<NrAPConfigInteger>(a, b, {0});
+void APConfigIntegerCloneInto(void* storage, const void* source) {
+  CloneConfig<NrAPConfigInteger>(storage, source, {0}, offsetof(NrAPConfigInteger, options));
 }
-void APConfigIntegerDestroy(ScriptArg<kTypeAPConfigInteger> a) { ReleaseConfigText(a, 0); }
+void APConfigIntegerAssignValue(ScriptArg<kTypeAPConfigInteger> a, ScriptArg<kTypeAPConfigInteger> b) {
+  AssignConfig<NrAPConfigInteger>(a, b, {0}, offsetof(NrAPConfigInteger, options));
+}
+void APConfigIntegerDestroy(ScriptArg<kTypeAPConfigInteger> a) {
+  ReleaseConfig(a, 0, offsetof(NrAPConfigInteger, options));
+}
 void APConfigLinkPInit(ScriptResult<kTypeAPConfigLinkP> result) { MakeConfig<NrAPConfigLinkP>(result, {0}); }
+void APConfigLinkPCloneInto(void* storage, const void* source) { CloneConfig<NrAPConfigLinkP>(storage, source, {0}); }
 void APConfigLinkPAssignValue(ScriptArg<kTypeAPConfigLinkP> a, ScriptArg<kTypeAPConfigLinkP> b) {
   AssignConfig<NrAPConfigLinkP>(a, b, {0});
 }
-void APConfigLinkPDestroy(ScriptArg<kTypeAPConfigLinkP> a) { ReleaseConfigText(a, 0); }
+void APConfigLinkPDestroy(ScriptArg<kTypeAPConfigLinkP> a) { ReleaseConfig(a, 0); }
 void APConfigLinkSInit(ScriptResult<kTypeAPConfigLinkS> result) { MakeConfig<NrAPConfigLinkS>(result, {0}); }
-void APConfigLinkSAssignValue(ScriptArg<kTypeAPConfigLinkS> a, ScriptArg<kTypeAPConfigLinkS> b) {
-  AssignConfig<NrAPConfigLinkS>(a, b, {0});
+void APConfigLinkSCloneInto(void* storage, const void* source) {
+  CloneConfig<NrAPConfigLinkS>(storage, source, {0}, offsetof(NrAPConfigLinkS, options));
 }
-void APConfigLinkSDestroy(ScriptArg<kTypeAPConfigLinkS> a) { ReleaseConfigText(a, 0); }
+void APConfigLinkSAssignValue(ScriptArg<kTypeAPConfigLinkS> a, ScriptArg<kTypeAPConfigLinkS> b) {
+  AssignConfig<NrAPConfigLinkS>(a, b, {0}, offsetof(NrAPConfigLinkS, options));
+}
+void APConfigLinkSDestroy(ScriptArg<kTypeAPConfigLinkS> a) {
+  ReleaseConfig(a, 0, offsetof(NrAPConfigLinkS, options));
+}
 
 // A new configuration: every text empty, every number and flag 0, every
 // array null; the caller holds its one reference.

@@ -90,14 +90,19 @@ void TextDestroy(void* value);
 void TextCloneInto(ScriptArg<kTypeText> storage, ScriptArg<kTypeText> source);
 void TextAssignValue(ScriptArg<kTypeRefText> target, ScriptArg<kTypeText> source);
 void APConfigLinkDestroy(ScriptArg<kTypeAPConfigLink> value);
+void APConfigLinkCloneInto(void* storage, const void* source);
 void APConfigLinkAssignValue(ScriptArg<kTypeAPConfigLink> target, ScriptArg<kTypeAPConfigLink> source);
 void APConfigIntegersDestroy(ScriptArg<kTypeAPConfigIntegers> value);
+void APConfigIntegersCloneInto(void* storage, const void* source);
 void APConfigIntegersAssignValue(ScriptArg<kTypeAPConfigIntegers> target, ScriptArg<kTypeAPConfigIntegers> source);
 void APConfigIntegerDestroy(ScriptArg<kTypeAPConfigInteger> value);
+void APConfigIntegerCloneInto(void* storage, const void* source);
 void APConfigIntegerAssignValue(ScriptArg<kTypeAPConfigInteger> target, ScriptArg<kTypeAPConfigInteger> source);
 void APConfigLinkPDestroy(ScriptArg<kTypeAPConfigLinkP> value);
+void APConfigLinkPCloneInto(void* storage, const void* source);
 void APConfigLinkPAssignValue(ScriptArg<kTypeAPConfigLinkP> target, ScriptArg<kTypeAPConfigLinkP> source);
 void APConfigLinkSDestroy(ScriptArg<kTypeAPConfigLinkS> value);
+void APConfigLinkSCloneInto(void* storage, const void* source);
 void APConfigLinkSAssignValue(ScriptArg<kTypeAPConfigLinkS> target, ScriptArg<kTypeAPConfigLinkS> source);
 }
 
@@ -149,15 +154,15 @@ constexpr NativeClassDesc kButtonBehaviourClass = BasedClass("ButtonBehaviour", 
 constexpr NativeClassDesc kInterfaceBehaviourClass = BasedClass("InterfaceBehaviour", "Interface", kInterfaceBehaviourMethods, nullptr, &kInterfaceBehaviourPrototype);
 constexpr NativeClassDesc kAudioSourceClass = BasedClass("AudioSource", "AudioSource", kAudioSourceMethods, nullptr, &kAudioSourcePrototype);
 constexpr NativeClassDesc kEditorPluginClass = BasedClass("EditorPlugin", "object", kEditorPluginMethods, nullptr, &kEditorPluginPrototype);
-constexpr NativeClassDesc kAPConfigLinkClass = ValueClass("APConfigLink", 40, &UntypedDestroy<&APConfigLinkDestroy>, nullptr, &UntypedAssign<&APConfigLinkAssignValue>, kAPConfigLinkMethods, nullptr,
+constexpr NativeClassDesc kAPConfigLinkClass = ValueClass("APConfigLink", 40, &UntypedDestroy<&APConfigLinkDestroy>, &APConfigLinkCloneInto, &UntypedAssign<&APConfigLinkAssignValue>, kAPConfigLinkMethods, nullptr,
           kAPConfigLinkFields);
-constexpr NativeClassDesc kAPConfigIntegersClass = ValueClass("APConfigIntegers", 48, &UntypedDestroy<&APConfigIntegersDestroy>, nullptr, &UntypedAssign<&APConfigIntegersAssignValue>,
+constexpr NativeClassDesc kAPConfigIntegersClass = ValueClass("APConfigIntegers", 48, &UntypedDestroy<&APConfigIntegersDestroy>, &APConfigIntegersCloneInto, &UntypedAssign<&APConfigIntegersAssignValue>,
           kAPConfigIntegersMethods, nullptr, kAPConfigIntegersFields);
-constexpr NativeClassDesc kAPConfigIntegerClass = ValueClass("APConfigInteger", 56, &UntypedDestroy<&APConfigIntegerDestroy>, nullptr, &UntypedAssign<&APConfigIntegerAssignValue>,
+constexpr NativeClassDesc kAPConfigIntegerClass = ValueClass("APConfigInteger", 56, &UntypedDestroy<&APConfigIntegerDestroy>, &APConfigIntegerCloneInto, &UntypedAssign<&APConfigIntegerAssignValue>,
           kAPConfigIntegerMethods, nullptr, kAPConfigIntegerFields);
-constexpr NativeClassDesc kAPConfigLinkPClass = ValueClass("APConfigLinkP", 40, &UntypedDestroy<&APConfigLinkPDestroy>, nullptr, &UntypedAssign<&APConfigLinkPAssignValue>, kAPConfigLinkPMethods,
+constexpr NativeClassDesc kAPConfigLinkPClass = ValueClass("APConfigLinkP", 40, &UntypedDestroy<&APConfigLinkPDestroy>, &APConfigLinkPCloneInto, &UntypedAssign<&APConfigLinkPAssignValue>, kAPConfigLinkPMethods,
           nullptr, kAPConfigLinkPFields);
-constexpr NativeClassDesc kAPConfigLinkSClass = ValueClass("APConfigLinkS", 48, &UntypedDestroy<&APConfigLinkSDestroy>, nullptr, &UntypedAssign<&APConfigLinkSAssignValue>, kAPConfigLinkSMethods,
+constexpr NativeClassDesc kAPConfigLinkSClass = ValueClass("APConfigLinkS", 48, &UntypedDestroy<&APConfigLinkSDestroy>, &APConfigLinkSCloneInto, &UntypedAssign<&APConfigLinkSAssignValue>, kAPConfigLinkSMethods,
           nullptr, kAPConfigLinkSFields);
 constexpr NativeClassDesc kActionPartConfigClass = [] {
       NativeClassDesc desc = BasedClass("ActionPartConfig", "object", kActionPartConfigMethods);

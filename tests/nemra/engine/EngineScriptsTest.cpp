@@ -211,6 +211,50 @@ TEST_F(EngineScriptsTest, ActionPartConfigStartsEmptyAndKeepsItsSettings) {
   EXPECT_EQ(Printed(expected), expected) << log.Text();
 }
 
+// The Options arrays of a configuration's settings live as long as any
+// place that holds them: a setting copied into a local outlives its
+// configuration, a setting assigned into another configuration outlives
+// either one, and a setting's old array goes when another replaces it. A
+// copied setting's texts are its own.
+TEST_F(EngineScriptsTest, ConfigurationOptionsLiveWithEveryPlaceThatHoldsThem) {
+  ASSERT_TRUE(Compile(
+      "class Probe { "
+      "static APConfigInteger Kept() { ActionPartConfig c = new ActionPartConfig(); "
+      "c.Integer1.Text = \"How many doors of the old hall\"; c.Integer1.Max = 4; "
+      "c.Integer1.Options = [\"one door\", \"two doors\"]; APConfigInteger copy = c.Integer1; c = null; "
+      "return copy; } "
+      "static { "
+      "APConfigInteger local = Kept(); "
+      "Debug.Print(\"local \" + local.Text + \" \" + local.Max.ToString() + \" \" + local.Options[1]); "
+      "ActionPartConfig a = new ActionPartConfig(); a.Integer1.Options = [\"first\", \"second\"]; "
+      "ActionPartConfig b = new ActionPartConfig(); b.Integer1.Options = [\"replaced\"]; "
+      "b.Integer1 = a.Integer1; a = null; "
+      "Debug.Print(\"later \" + b.Integer1.Options[0] + \" \" + b.Integer1.Options.Len.ToString()); "
+      "a = new ActionPartConfig(); a.String.Options = [\"kept by the first\"]; a.String.Use = 2; "
+      "b = new ActionPartConfig(); b.String = a.String; b = null; "
+      "Debug.Print(\"earlier \" + a.String.Options[0] + \" \" + a.String.Use.ToString()); "
+      "APConfigLinkS s = new APConfigLinkS(); s.Options = [\"from a value\"]; a.String = s; a = null; "
+      "Debug.Print(\"value \" + s.Options[0]); "
+      "b = new ActionPartConfig(); b.String = s; APConfigLinkS.Assign(s, new APConfigLinkS()); "
+      "Debug.Print(\"emptied \" + (s.Options == null).ToString() + \" \" + b.String.Options[0]); "
+      "APConfigInteger.Assign(local, local); local.Options = [\"own\"]; "
+      "Debug.Print(\"self \" + local.Text + \" \" + local.Options[0]); "
+      "ActionPartConfig d = new ActionPartConfig(); d.Link1.Text = \"The door to the cellar stairs\"; "
+      "d.Integers.PointLabel = \"Where the hero stands at the end\"; d.Path.Text = \"The path along the river\"; "
+      "APConfigLink link = d.Link1; APConfigIntegers integers = d.Integers; APConfigLinkP path = d.Path; d = null; "
+      "Debug.Print(\"texts \" + link.Text + \", \" + integers.PointLabel + \", \" + path.Text); } }"))
+      << log.Text();
+  const std::vector<std::string> expected = {"local How many doors of the old hall 4 two doors",
+                                             "later first 2",
+                                             "earlier kept by the first 2",
+                                             "value from a value",
+                                             "emptied true from a value",
+                                             "self How many doors of the old hall own",
+                                             "texts The door to the cellar stairs, Where the hero stands at the "
+                                             "end, The path along the river"};
+  EXPECT_EQ(Printed(expected), expected) << log.Text();
+}
+
 // Every read of MainLoop makes a list that ends with the last value that
 // designates it: a hundred reads in a loop leave none behind; a copy shares
 // the list; a static field keeps its list until the runtime is released.

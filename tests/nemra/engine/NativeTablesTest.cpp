@@ -124,11 +124,15 @@ TEST(NativeTables, MarkHandlesCallbacksBasesAndPrototypes) {
   EXPECT_STREQ(at("Regex").baseName, "object");
   EXPECT_NE(at("EditorPlugin").prototype, nullptr);
   EXPECT_EQ(at("TextRenderHook").prototype, nullptr);
-  // Value helpers: wstring all three, vec2 assignment only, mat4 none.
+  // Value helpers: wstring all three, vec2 assignment only, mat4 none; the
+  // configuration values own a text (and an Options reference), so a copy
+  // of one is made by its clone, never by its bits.
   EXPECT_TRUE(at("wstring").destroyFn && at("wstring").cloneFn && at("wstring").assignFn);
   EXPECT_TRUE(!at("vec2").destroyFn && !at("vec2").cloneFn && at("vec2").assignFn);
   EXPECT_TRUE(!at("mat4").destroyFn && !at("mat4").cloneFn && !at("mat4").assignFn);
-  EXPECT_TRUE(at("APConfigLink").destroyFn && !at("APConfigLink").cloneFn && at("APConfigLink").assignFn);
+  for (const char* value : {"APConfigLink", "APConfigIntegers", "APConfigInteger", "APConfigLinkP", "APConfigLinkS"}) {
+    EXPECT_TRUE(at(value).destroyFn && at(value).cloneFn && at(value).assignFn) << value;
+  }
   EXPECT_EQ(NativeClassIndex("NoSuchClass"), -1);
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "BindingsFixture.h"
+#include "LibraryTestSupport.h"
 #include "data/TSprite.h"
 #include "data/TTextEntry.h"
 #include "data/schema/EngineRandom.h"
@@ -234,8 +235,12 @@ TEST(DefinitionValues, ConfigurationValuesShareTheirOptions) {
   ScriptStringSet(a, "a label longer than fifteen bytes");
   const int32_t val = 42;
   std::memcpy(a + 44, &val, 4);
-  int options = 0;  // stands for the array: referenced, never touched
-  void* optionsPointer = &options;
+  // Stands for the array: the test's reference, and a's as a field store
+  // gives it.
+  TRef options(NewCounted());
+  const int destroyedBefore = CountedDestructions();
+  void* optionsPointer = options.get();
+  AcquireStrongRef(optionsPointer);
   std::memcpy(a + 48, &optionsPointer, 8);
   assign(b, a);
   assign(b, b);
@@ -245,10 +250,22 @@ TEST(DefinitionValues, ConfigurationValuesShareTheirOptions) {
   std::memcpy(&copied, b + 44, 4);
   std::memcpy(&shared, b + 48, 8);
   EXPECT_EQ(copied, 42);
-  EXPECT_EQ(shared, &options);
+  EXPECT_EQ(shared, options.get());
+  EXPECT_EQ(StrongCount(options.get()), 3u) << "the test's, a's and b's";
   cleanUp(a);
   std::memcpy(&shared, b + 48, 8);
-  EXPECT_EQ(shared, &options);
+  EXPECT_EQ(shared, options.get());
+  EXPECT_EQ(StrongCount(options.get()), 2u);
+  cleanUp(a);  // a second clean-up gives nothing back twice
+  EXPECT_EQ(StrongCount(options.get()), 2u);
+  // b's array replaced by a's (none now): b's reference goes with it.
+  init(a);
+  assign(b, a);
+  std::memcpy(&shared, b + 48, 8);
+  EXPECT_EQ(shared, nullptr);
+  EXPECT_EQ(StrongCount(options.get()), 1u);
+  EXPECT_EQ(CountedDestructions(), destroyedBefore);
+  cleanUp(a);
   cleanUp(b);
   alignas(8) unsigned char integers[48];
   NativeAt<void (*)(void*)>("APConfigIntegers", "Init")(integers);
