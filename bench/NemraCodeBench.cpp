@@ -902,12 +902,19 @@ const TTwinsFile kPlainTwinsFile = {
      "plain_fib"},
     11};
 
+// The suffix of a copy's names, "_3" for copy 3.
+std::string CopySuffix(int copy) {
+  std::string suffix = "_";
+  suffix += std::to_string(copy);
+  return suffix;
+}
+
 // The Nemra programs, every "@" replaced by each copy's suffix.
 std::string ReplicatedPrograms() {
   const std::string source = ReadText(NEMRA_PROGRAMS_SOURCE);
   std::string out;
   for (int copy = 0; copy < kCopies; ++copy) {
-    const std::string suffix = "_" + std::to_string(copy);
+    const std::string suffix = CopySuffix(copy);
     for (char c : source) {
       if (c == '@') {
         out += suffix;
@@ -1010,7 +1017,7 @@ void BM_CompileAgainstGcc(benchmark::State& state) {
       std::vector<ClassDef*> classes;
       ourFunctions = 0;
       for (int copy = 0; copy < kCopies; ++copy) {
-        TPrograms programs = BuildPrograms(world.api, world.builder, "_" + std::to_string(copy));
+        TPrograms programs = BuildPrograms(world.api, world.builder, CopySuffix(copy));
         classes.insert(classes.end(), programs.classes.begin(), programs.classes.end());
         ourFunctions += programs.functions;
       }
