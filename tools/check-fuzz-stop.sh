@@ -6,7 +6,8 @@
 # Each try runs one target, round by round, with TMPDIR set to a folder of
 # its own, sends the signal after a random delay of 0 to [seconds] (3 by
 # default) and waits for the end. Needs `make fuzz` first. Exits 1 when a
-# try left anything behind or did not end.
+# try left anything behind, did not end or found a fault (its input is kept
+# in build/fuzz/stop-check/run-N).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tries="${1:-20}"
@@ -36,7 +37,7 @@ for ((i = 0; i < tries; ++i)); do
   # A script's background job starts with SIGINT ignored; a Ctrl-C reaches a
   # program whose SIGINT is as it was at its start, the default.
   TMPDIR="$PWD/$run/tmp" ASAN_OPTIONS=detect_leaks=0 env --default-signal=INT,TERM "$out/fuzz/fuzz_$target" \
-    -max_total_time=60 -max_len=16384 "$run/corpus" >"$run/log" 2>&1 &
+    -max_total_time=60 -max_len=16384 -artifact_prefix="$run/" "$run/corpus" >"$run/log" 2>&1 &
   pid=$!
   sleep "$delay"
   kill -s "$signal" "$pid" 2>/dev/null || true
@@ -52,6 +53,11 @@ for ((i = 0; i < tries; ++i)); do
   fi
   wait "$pid" 2>/dev/null || true
   found=$(find "$run/tmp" -mindepth 1 | wc -l)
+  # An input that crashed the target is kept in the run's folder.
+  if compgen -G "$run/crash-*" >/dev/null || compgen -G "$run/oom-*" >/dev/null; then
+    echo "try $i: fuzz_$target found a fault, kept in $run" >&2
+    status=hung
+  fi
   inputs=$(grep -c -E '^#[0-9]+' "$run/log" || true)
   printf 'try %2d  fuzz_%-5s  SIG%s after %5ss  %s  left in the temporary folder: %d\n' "$i" "$target" "$signal" \
     "$delay" "$([ "$status" = hung ] && echo 'DID NOT END' || echo "status lines $inputs")" "$found"
@@ -62,5 +68,5 @@ for ((i = 0; i < tries; ++i)); do
   [ "$status" = hung ] && failed=$((failed + 1))
   [ "$found" -eq 0 ] && [ "$status" != hung ] && rm -rf "$run"
 done
-echo "$tries tries: $left left something behind, $failed did not end"
+echo "$tries tries: $left left something behind, $failed did not end or found a fault"
 [ "$left" -eq 0 ] && [ "$failed" -eq 0 ]
