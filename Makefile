@@ -3,6 +3,10 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 CMAKE_LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# CORV_WERROR=ON (as .ci/run sets it) makes every compiler warning an error;
+# each configure below passes it, so a build folder follows the last call.
+CORV_WERROR ?= OFF
+CMAKE_WERROR := -DCORV_WERROR=$(CORV_WERROR)
 
 .PHONY: all deps run test release testbuild clean fuzz fuzz-run bench tsan
 
@@ -14,7 +18,7 @@ deps:
 # The player in Release, without the unit tests; with it the demo game,
 # which the build writes beside corplayer as game.ceb.
 release: deps
-	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORV_TESTS=OFF $(CMAKE_LAUNCHER)
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORV_TESTS=OFF $(CMAKE_LAUNCHER) $(CMAKE_WERROR)
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target corplayer demo_game
 
 # Plays the demo: corplayer opens game.ceb beside it when ARGS names no
@@ -24,7 +28,7 @@ run: release
 	cd $(RELEASE_DIR)/entry && ./corplayer $(ARGS)
 
 testbuild: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORV_SANITIZE=ON $(CMAKE_LAUNCHER)
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORV_SANITIZE=ON $(CMAKE_LAUNCHER) $(CMAKE_WERROR)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 test: testbuild
@@ -39,7 +43,7 @@ test: testbuild
 TSAN_DIR := build/tsan
 TSAN_TESTS := files_tests data_tests schema_tests render_tests media_tests sound_tests
 tsan: deps
-	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORV_TSAN=ON $(CMAKE_LAUNCHER)
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORV_TSAN=ON $(CMAKE_LAUNCHER) $(CMAKE_WERROR)
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
 	cd $(TSAN_DIR) && RAYON_NUM_THREADS=1 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure -j $(JOBS) -R '^(files|data|schema|render|media|sound)_tests$$'
@@ -48,7 +52,7 @@ tsan: deps
 # and the libraries they link; `make fuzz-run` runs them.
 fuzz: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORV_FUZZ=ON -DCORV_TESTS=OFF \
-	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang $(CMAKE_LAUNCHER)
+	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang $(CMAKE_LAUNCHER) $(CMAKE_WERROR)
 	cmake --build build/fuzz -j $(JOBS) --target fuzzers
 
 # Runs each reader's fuzzer for FUZZ_SECONDS (default 180).
@@ -68,7 +72,7 @@ BENCH_FILTER ?= .
 BENCH_MIXER_ROUNDS ?= 4
 MIXER_BENCHES := OpenALSoftMixerBench SoundMixerBench
 bench: deps
-	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORV_BENCH=ON -DCORV_TESTS=OFF $(CMAKE_LAUNCHER)
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORV_BENCH=ON -DCORV_TESTS=OFF $(CMAKE_LAUNCHER) $(CMAKE_WERROR)
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/*Bench; do \
 	  case " $(MIXER_BENCHES) " in *" $$(basename $$b) "*) continue;; esac; \

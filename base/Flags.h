@@ -14,14 +14,16 @@ constexpr std::underlying_type_t<E> FlagBits(E e) {
 
 // HasFlag(set, flags): every bit of flags is in set (true for no bits).
 // HasAnyFlag(set, flags): at least one bit of flags is in set.
-#define CORV_FLAGS(E)                                                                   \
-  constexpr E operator|(E a, E b) { return static_cast<E>(FlagBits(a) | FlagBits(b)); } \
-  constexpr E operator&(E a, E b) { return static_cast<E>(FlagBits(a) & FlagBits(b)); } \
-  constexpr E operator~(E a) { return static_cast<E>(~FlagBits(a)); }                   \
-  constexpr E& operator|=(E& a, E b) { return a = a | b; }                              \
-  constexpr E& operator&=(E& a, E b) { return a = a & b; }                              \
-  constexpr bool HasFlag(E set, E flags) { return (set & flags) == flags; }             \
-  constexpr bool HasAnyFlag(E set, E flags) { return FlagBits(set & flags) != 0; }
+// Maybe unused: a set declared in a source file's anonymous namespace
+// rarely needs every operator.
+#define CORV_FLAGS(E)                                                                                    \
+  [[maybe_unused]] constexpr E operator|(E a, E b) { return static_cast<E>(FlagBits(a) | FlagBits(b)); } \
+  [[maybe_unused]] constexpr E operator&(E a, E b) { return static_cast<E>(FlagBits(a) & FlagBits(b)); } \
+  [[maybe_unused]] constexpr E operator~(E a) { return static_cast<E>(~FlagBits(a)); }                   \
+  [[maybe_unused]] constexpr E& operator|=(E& a, E b) { return a = a | b; }                              \
+  [[maybe_unused]] constexpr E& operator&=(E& a, E b) { return a = a & b; }                              \
+  [[maybe_unused]] constexpr bool HasFlag(E set, E flags) { return (set & flags) == flags; }             \
+  [[maybe_unused]] constexpr bool HasAnyFlag(E set, E flags) { return FlagBits(set & flags) != 0; }
 
 // flag when on holds, else no flag.
 template <class E>

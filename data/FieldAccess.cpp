@@ -459,7 +459,10 @@ bool TCorvantineObject::StoreValue(int fieldId, const void* value, int kind, int
     }
   }
 
-  if (setMode != kSetAlways && StoredEquals(d.kind, storage, value)) {
+  // Past the kind check the field's kind is the caller's but for the two text
+  // kinds; compared by the caller's kind, each typed setter inlines only the
+  // comparison of its own type (the others would read past its value).
+  if (setMode != kSetAlways && StoredEquals(textKinds ? d.kind : kind, storage, value)) {
     SetModified();
     return true;
   }

@@ -23,6 +23,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/CompilerWarnings.h"
 #include "base/File.h"
 #include "base/Log.h"
 #include "base/Mutex.h"
@@ -150,7 +151,9 @@ bool FindRow(const std::string& row, TCorObjRef& out) {
   const size_t colon = row.find(':');
   if (colon == std::string::npos) return false;
   // Tables go by their plural name; the registry knows them as "e" + plural.
+  CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
   const WString table = u"e" + Utf8StdStringToWString(row.substr(0, colon));
+  CORV_IGNORE_STRING_OVERLAP_END
   for (TTable* candidate : registry->GetTablesInOrder()) {
     if (candidate->GetEnumName() != table) continue;
     return registry->FindObjectByName(candidate->GetIndex(), Utf8StdStringToWString(row.substr(colon + 1)), out) &&

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "base/CompilerWarnings.h"
 #include "base/File.h"
 #include "base/Log.h"
 #include "base/Paths.h"
@@ -58,7 +59,9 @@ bool MagicIs(const char magic[4], const char* text) { return std::memcmp(magic, 
 std::string ScriptText(const TCorObjRef& script) {
   std::string text = script.GetStr(F::ScriptScript).CStr();
   const std::string tag = "<br/>";
+  CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
   for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) text.replace(at, tag.size(), "\n");
+  CORV_IGNORE_STRING_OVERLAP_END
   return text;
 }
 

@@ -14,6 +14,7 @@
 
 #include <rapidjson/document.h>
 
+#include "base/CompilerWarnings.h"
 #include "base/File.h"
 #include "base/IniFile.h"
 #include "base/Log.h"
@@ -49,7 +50,9 @@ const char16_t* const kRequiredPluginKeys[] = {u"Name", u"Description", u"Date",
 std::string EditorText(const std::string& stored) {
   std::string text = stored;
   const std::string tag = "<br/>";
+  CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
   for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) text.replace(at, tag.size(), "\n");
+  CORV_IGNORE_STRING_OVERLAP_END
   return text;
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CompilerWarnings.h"
 #include "base/Log.h"
 #include "base/NumberCast.h"
 #include "data/schema/SchemaIds.h"
@@ -418,9 +419,11 @@ void TObject::BuildFixture(TComponentType type, const TJson& settings) {
   }
   for (size_t i = 0; i + 1 < points.size(); ++i) {
     if (points[i] == points[i + 1]) {
+      CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
       const TRefusal repeated{"p[" + std::to_string(2 * (i + 1)) + "]",
                               "(" + std::to_string(points[i].x) + ", " + std::to_string(points[i].y) + ")",
                               u"repeats the point before it"};
+      CORV_IGNORE_STRING_OVERLAP_END
       WarnRefusal(*this, repeated, u"the segment between them is not made");
       continue;
     }

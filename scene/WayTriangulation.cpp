@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "base/CompilerWarnings.h"
+
 
 namespace {
 
@@ -82,7 +84,9 @@ bool SegmentsMeet(const TPoint& a, const TPoint& b, const TPoint& c, const TPoin
   return false;
 }
 
+CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
 std::string PointText(const TPoint& p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
+CORV_IGNORE_STRING_OVERLAP_END
 
 uint64_t EdgeKey(int32_t a, int32_t b) {
   const uint32_t lo = static_cast<uint32_t>(std::min(a, b));

@@ -5,6 +5,7 @@
 # and into the menu and back. It passes when the frames were paced to the
 # display, 57 to 63 a second, and nothing was logged at error level.
 #   tools/check-window-pacing.sh [build folder]    (default build/pacing)
+# CORV_WERROR=ON (as .ci/run sets it) makes the build's warnings errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -13,7 +14,8 @@ launcher=()
 if command -v ccache > /dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORV_TESTS=OFF -DCORV_TEST_MODE=ON "${launcher[@]}" > /dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORV_TESTS=OFF -DCORV_TEST_MODE=ON \
+  -DCORV_WERROR="${CORV_WERROR:-OFF}" "${launcher[@]}" > /dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target corplayer demo_game
 
 sandbox=$(mktemp -d)

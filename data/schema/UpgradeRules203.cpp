@@ -155,13 +155,14 @@ void Below199(TCorvantine& r) {
     std::replace(text.begin(), text.end(), '\'', '"');
     rapidjson::Document document;
     if (!ParseBoundedJson(text, document) || !document.IsObject()) continue;
-    auto member = document.FindMember("m");
-    if (member == document.MemberEnd() || !member->value.IsString()) continue;
-    const std::string path(member->value.GetString(), member->value.GetStringLength());
+    // Looked up by HasMember: C++20 finds rapidjson's == of two member
+    // iterators ambiguous with its own reversed form.
+    rapidjson::Value* movie = document.HasMember("m") ? &document["m"] : nullptr;
+    if (movie == nullptr || !movie->IsString()) continue;
+    const std::string path(movie->GetString(), movie->GetStringLength());
     if (path.rfind("corpath:", 0) == 0) continue;
     const std::string prefixed = "corpath:" + path;
-    member->value.SetString(prefixed.c_str(), static_cast<rapidjson::SizeType>(prefixed.size()),
-                            document.GetAllocator());
+    movie->SetString(prefixed.c_str(), static_cast<rapidjson::SizeType>(prefixed.size()), document.GetAllocator());
     std::string out = WriteCompactJson(document);
     std::replace(out.begin(), out.end(), '"', '\'');
     c.SetStringBuffer(F::ComponentData, TUtf8Buffer(out.c_str()), kNotify);

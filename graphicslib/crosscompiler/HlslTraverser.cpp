@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/CompilerWarnings.h"
 #include "graphicslib/crosscompiler/TypeNaming.h"
 
 using namespace glslang;
@@ -487,7 +488,9 @@ void THLSLTraverser::WriteAssignment(TIntermBinary* node) {
         // A local first written through an index, field or swizzle is
         // declared on its own line before the assignment.
         Write(name);
+        CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
         if (symbol->getType().isArray()) Write("[" + std::to_string(symbol->getType().getOuterArraySize()) + "]");
+        CORV_IGNORE_STRING_OVERLAP_END
         Write(";\n");
         WriteIndent();
       } else {
@@ -497,7 +500,9 @@ void THLSLTraverser::WriteAssignment(TIntermBinary* node) {
   }
   m_inExpression = true;
   WriteNode(left);
+  CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
   if (newArray) Write("[" + std::to_string(target->getType().getOuterArraySize()) + "]");
+  CORV_IGNORE_STRING_OVERLAP_END
   Write(" = ");
   WriteNode(node->getRight());
   m_inExpression = !statement;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/CompilerWarnings.h"
 #include "base/Log.h"
 #include "base/WString.h"
 #include "graphicslib/FatalDeviceError.h"
@@ -630,7 +631,9 @@ std::string TGraphicsSubSystemDX9::GetDeviceInfo() {
     D3DADAPTER_IDENTIFIER9 identifier{};
     if (FAILED(m_direct3D->GetAdapterIdentifier(i, 0, &identifier))) continue;
     identifier.Description[MAX_DEVICE_IDENTIFIER_STRING - 1] = '\0';
+    CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
     info += "[" + std::to_string(i) + "] " + identifier.Description + "\n";
+    CORV_IGNORE_STRING_OVERLAP_END
   }
   return info;
 }

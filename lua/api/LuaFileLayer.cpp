@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CompilerWarnings.h"
 #include "base/File.h"
 #include "base/Log.h"
 #include "base/Paths.h"
@@ -300,7 +301,9 @@ int LoadModuleFile(lua_State* L, const char* name) {
     return 0;
   }
   text.push_back('\n');
+  CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
   const std::string chunkName = "@" + std::string(name);
+  CORV_IGNORE_STRING_OVERLAP_END
   // Source only: a precompiled chunk from the editor or a game folder is
   // not trusted to be well formed.
   if (luaL_loadbufferx(L, text.data(), text.size(), chunkName.c_str(), "t") != LUA_OK) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/CompilerWarnings.h"
 #include "base/File.h"
 #include "base/Log.h"
 #include "base/Paths.h"
@@ -171,7 +172,9 @@ std::string ShownBytes(const std::string& bytes) {
       shown.append(reinterpret_cast<const char*>(start), static_cast<size_t>(cursor - start));
     } else {
       cursor = start + 1;
+      CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
       shown += "\\" + std::to_string(lead);
+      CORV_IGNORE_STRING_OVERLAP_END
     }
   }
   return shown;

@@ -38,8 +38,6 @@ namespace {
 constexpr int32_t kMaxWarmUpSteps = 10000;
 // The atlas of several pictures starts at this side and doubles.
 constexpr int kFirstAtlasSide = 128;
-// The separator of a pair of curves in one list.
-constexpr float kCurveSeparator = -10000.0f;
 
 // Lists read from Lua, kept between calls so that no C++ object with a
 // destructor lives in a frame Lua may unwind.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "base/CompilerWarnings.h"
 #include "base/Log.h"
 #include "data/TCorvantine.h"
 #include "data/TFieldKind.h"
@@ -227,8 +228,10 @@ WString FormatObjectPath(const TCorObjRef& ref, bool fullPath) {
     const TCorObjRef& element = chain[i];
     const TCorObjRef& parent = chain[i + 1];
     const int fieldId = element.GetParentField();
+    CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
     text += u"." + GetXmlNameW(fieldId);
     if (parent.GetFieldKind(fieldId) == FK_LINKLIST) text += u"[" + element.GetNameBuffer().ToWString() + u"]";
+    CORV_IGNORE_STRING_OVERLAP_END
   }
   return text;
 }

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "base/CompilerWarnings.h"
 #include "nemra/ast/CheckSupport.h"
 #include "nemra/ast/GlobalTables.h"
 #include "nemra/ast/NameTable.h"
@@ -52,7 +53,9 @@ std::unique_ptr<FunctionNode> BoundMethod(const IndexNode& access, const TypeDes
 
 std::string JoinPrinted(const std::vector<TypeDesc>& types) {
   std::string text;
+  CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
   for (size_t i = 0; i < types.size(); ++i) text += (i ? "," : "") + types[i].ToString(TRefPrefix::Keep);
+  CORV_IGNORE_STRING_OVERLAP_END
   return text;
 }
 

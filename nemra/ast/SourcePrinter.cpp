@@ -12,6 +12,7 @@
 // [SECTION] Statements
 // [SECTION] Declarations
 
+#include "base/CompilerWarnings.h"
 #include "base/WString.h"
 #include "nemra/ast/Nodes.h"
 #include "nemra/ast/NameTable.h"
@@ -113,8 +114,10 @@ namespace {
 
 // (expression as T name), (expression is T name).
 std::string TestText(const VarDefNode& node, const char* word, int32_t indent) {
+  CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
   std::string out = "(" + Text(node.initialiser.get(), indent) + word +
                     (node.declaredType ? TypeText(*node.declaredType) : std::string());
+  CORV_IGNORE_STRING_OVERLAP_END
   if (node.nameId != 0) out += " " + NameText(node.nameId);
   return out + ")";
 }
@@ -155,13 +158,17 @@ std::string IndexNode::PrintSource(int32_t indent) const {
   }
   if (!templateArguments.empty()) {
     out += "<";
+    CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
     for (size_t i = 0; i < templateArguments.size(); ++i) out += (i ? "," : "") + BareType(templateArguments[i]);
+    CORV_IGNORE_STRING_OVERLAP_END
     out += ">";
   }
   return out;
 }
 
+CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
 std::string ArrayConstructor::PrintSource(int32_t) const { return "[" + Joined(elements, 0) + "]"; }
+CORV_IGNORE_STRING_OVERLAP_END
 
 std::string MapConstructor::PrintSource(int32_t) const {
   std::string out = "[";

@@ -19,11 +19,6 @@
 #include "nemra/runtime/library/NumericNatives.h"
 
 namespace {
-NR_PARAMS(kObjectThis, {"this", kTypeObject});
-NR_PARAMS(kMovieThis, {"this", kTypeMovie});
-NR_PARAMS(kFileName, {"file", kTypeString});
-NR_PARAMS(kSize, {"width", kTypeInt}, {"height", kTypeInt});
-
 // ObjectBehaviour: the runtime's hooks, then the engine's members.
 constexpr NativeBinding kObjectBehaviourEngineMethods[] = {
     RunsScriptCode(NR_STATIC("GetBehaviours", &ObjectBehaviourGetBehaviours, "callback")),

@@ -32,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/CompilerWarnings.h"
 #include "nemra/runtime/bindings/ScriptTypes.h"
 
 struct NrFixtureDef {
@@ -110,6 +111,7 @@ NR_SCRIPT_TYPE(const NrFilter*, kTypeB2Filter);
 static_assert(sizeof(NrFilter) == 6);
 static_assert(sizeof(b2AABB) == 16 && sizeof(b2Transform) == 16);
 
+CORV_IGNORE_C_LINKAGE_RETURN_BEGIN  // wrapper returns (base/CompilerWarnings.h)
 extern "C" {
 // [SECTION] Definitions
 void* FixtureDefInit(void* result);
@@ -274,6 +276,7 @@ void AABBCombine(b2AABB* box, const b2AABB* other);
 void AABBCombineTwo(b2AABB* box, const b2AABB* a, const b2AABB* b);
 bool AABBContains(b2AABB* box, const b2AABB* other);
 }
+CORV_IGNORE_C_LINKAGE_RETURN_END
 
 // The world's contact filter of the script object, null for none (tests).
 void* ScriptContactFilterObject();

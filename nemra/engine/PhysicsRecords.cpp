@@ -99,8 +99,6 @@ void B2MouseJointDefInit(ScriptResult<kTypeB2MouseJointDef> result) {
 }
 
 namespace {
-NR_PARAMS(kBodyThis, {"this", kTypeB2Body});
-NR_PARAMS(kFixtureThis, {"this", kTypeB2Fixture});
 NR_PARAMS(kShouldCollide, {"this", kTypeB2ContactFilter}, {"fixtureA", kTypeB2Fixture}, {"fixtureB", kTypeB2Fixture});
 NR_PARAMS(kReportFixture, {"this", kTypeB2QueryCallback}, {"fixture", kTypeB2Fixture});
 NR_PARAMS(kReportRay, {"this", kTypeB2RayCastCallback}, {"fixture", kTypeB2Fixture}, {"point", kTypeVec2},

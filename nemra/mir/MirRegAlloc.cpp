@@ -26,7 +26,7 @@ constexpr uint8_t kXmmOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 
 class TScan {
  public:
-  TScan(const TFuncIr& ir, const TLiveness& live, TAllocation& out) : m_ir(ir), m_live(live), m_out(out) {}
+  TScan(const TLiveness& live, TAllocation& out) : m_live(live), m_out(out) {}
   void Run();
 
  private:
@@ -43,7 +43,6 @@ class TScan {
     return static_cast<uint16_t>((it.isFloat ? kAllocatableXmm : kAllocatableGp) & ~it.forbidden);
   }
 
-  const TFuncIr& m_ir;
   const TLiveness& m_live;
   TAllocation& m_out;
   std::vector<uint32_t> m_active, m_inactive;
@@ -209,8 +208,8 @@ void TScan::Run() {
 
 }  // namespace
 
-void AllocateRegisters(const TFuncIr& ir, const TLiveness& live, TAllocation& out) {
-  TScan scan(ir, live, out);
+void AllocateRegisters(const TFuncIr&, const TLiveness& live, TAllocation& out) {
+  TScan scan(live, out);
   scan.Run();
 }
 

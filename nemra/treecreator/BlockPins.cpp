@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/CompilerWarnings.h"
 #include "base/WString.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/treecreator/BlockRecord.h"
@@ -278,7 +279,9 @@ void BuildClassPins(BlockRecord& record, int32_t repeated) {
       Add(out, kExec);
       Add(out, kExec, "foreach");
       record.elementType = ElementTypeOf(type, cls, scope);
+      CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
       if (record.functionText.empty()) record.functionText = "i";
+      CORV_IGNORE_STRING_OVERLAP_END
       return;
     case 26:
       Add(in, kExec);

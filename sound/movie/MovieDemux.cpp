@@ -34,7 +34,6 @@ namespace {
 constexpr int kIoBufferSize = 32768;
 constexpr int kMaxQueueBytes = 15 * 1024 * 1024;
 constexpr int kMinPackets = 20;
-constexpr int kLanguageBytes = 99;
 
 // The format and codec options every movie opens with (none so far).
 AVDictionary* g_formatOptions = nullptr;

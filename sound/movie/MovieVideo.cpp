@@ -30,7 +30,6 @@ namespace {
 constexpr double kSyncThresholdMin = 0.04;
 constexpr double kSyncThresholdMax = 0.1;
 constexpr double kFrameDuplicationThreshold = 0.1;
-constexpr double kNoSyncThreshold = 10.0;
 
 // [SECTION] Queueing
 

@@ -78,7 +78,7 @@ TEST_F(BonesSystemSpineTest, CreateBonesSystemDecidesTheKindOnly) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<BonesSystem> system(CreateBonesSystem(c.text.data(), static_cast<int>(c.text.size())));
     EXPECT_EQ(system != nullptr, c.skeleton);
-    if (system != nullptr) EXPECT_EQ(dynamic_cast<BonesSystem_Spine*>(system.get())->GetSkeletonCount(), 0);
+    if (system != nullptr) { EXPECT_EQ(dynamic_cast<BonesSystem_Spine*>(system.get())->GetSkeletonCount(), 0); }
   }
 }
 

@@ -180,7 +180,7 @@ TEST(SpineTimelines, BezierCurvesBendTimeAndValue) {
     for (const auto& pose : curve.poses) times.push_back(pose.first);
     PoseBothWays(*system, track, times, [&](float time) {
       for (const auto& pose : curve.poses) {
-        if (pose.first == time) EXPECT_NEAR(bone.shearX, pose.second, kPoseTolerance);
+        if (pose.first == time) { EXPECT_NEAR(bone.shearX, pose.second, kPoseTolerance); }
       }
     });
   }

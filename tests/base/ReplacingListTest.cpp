@@ -177,7 +177,7 @@ TEST(ReplacingListTest, AddsAppendsAndWalksGiveWhatThePlainListGives) {
     }
     ASSERT_EQ(list.Size(), plain.Count()) << "step " << step;
     longest = std::max(longest, list.Size());
-    if (step % 97 == 0) ASSERT_EQ(ListValues(list), plain.Values()) << "step " << step;
+    if (step % 97 == 0) { ASSERT_EQ(ListValues(list), plain.Values()) << "step " << step; }
   }
   EXPECT_EQ(ListValues(list), plain.Values());
   EXPECT_GT(longest, 1000u);  // several blocks, many groups

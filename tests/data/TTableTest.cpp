@@ -315,14 +315,14 @@ TEST_F(TTableTest, GaplessIdsAndEverythingThatBreaksTheRunFindAsAPlainSortedList
       } else {
         TCorvantineObject* found = m_things.FindObject(TObjectKey(id, kThings));
         EXPECT_EQ(found != nullptr, model.count(id) != 0) << id;
-        if (found) EXPECT_EQ(found->GetKey().objectId, id);
+        if (found) { EXPECT_EQ(found->GetKey().objectId, id); }
       }
       ASSERT_EQ(m_things.GetObjectCount(), static_cast<int>(model.size()));
     }
     for (int id = 0; id < base + run + 400; ++id) {
       TCorvantineObject* found = m_things.FindObject(TObjectKey(id, kThings));
       ASSERT_EQ(found != nullptr, model.count(id) != 0) << "round " << round << " id " << id;
-      if (found) EXPECT_EQ(found->GetKey().objectId, id);
+      if (found) { EXPECT_EQ(found->GetKey().objectId, id); }
     }
     int position = 0;
     for (int id : model) {

@@ -172,7 +172,7 @@ TEST_F(LuaErrorListTest, KeepsTheNewestThousandAndOne) {
     lua_pushstring(L, ("e" + std::to_string(i)).c_str());
     RecordLuaError(L);
     lua_settop(L, 0);
-    if (i == 1000) EXPECT_EQ(LuaErrorList().size(), kMaxLuaErrors);
+    if (i == 1000) { EXPECT_EQ(LuaErrorList().size(), kMaxLuaErrors); }
   }
   ASSERT_EQ(LuaErrorList().size(), kMaxLuaErrors);
   EXPECT_EQ(LuaErrorList().front().Message, "e2");

@@ -93,8 +93,8 @@ TEST_F(LuaCompletion, MembersComeFromTheScopeTreeAndTheState) {
     EXPECT_TRUE(Shown()) << typed;
     const std::vector<std::string> names = PopupNames();
     EXPECT_FALSE(names.empty()) << typed;
-    if (std::string(typed) == "u.inner.") EXPECT_EQ(names, std::vector<std::string>{"deep"});
-    if (std::string(typed) == "u[3].") EXPECT_EQ(names, std::vector<std::string>{"three"});
+    if (std::string(typed) == "u.inner.") { EXPECT_EQ(names, std::vector<std::string>{"deep"}); }
+    if (std::string(typed) == "u[3].") { EXPECT_EQ(names, std::vector<std::string>{"three"}); }
   }
   // A name nobody knows, and a value that is no table: no pop-up.
   for (const char* typed : {"nobody.", "string.len.", "x = 1 ."}) {
@@ -165,8 +165,8 @@ TEST_F(LuaCompletion, ALetterListsTheGlobalsAndTheKeywordsOnce) {
   size_t globals = 0;
   lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
   for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) EXPECT_FALSE(CompletionNameLess(items[i].name, items[i - 1].name)) << items[i].name;
-    if (i > 0) EXPECT_NE(items[i].name, items[i - 1].name);
+    if (i > 0) { EXPECT_FALSE(CompletionNameLess(items[i].name, items[i - 1].name)) << items[i].name; }
+    if (i > 0) { EXPECT_NE(items[i].name, items[i - 1].name); }
     if (items[i].detail == "keyword") {
       ++keywords;
       EXPECT_EQ(items[i].icon, int32_t(TCompletionIcon::Enum));

@@ -319,7 +319,7 @@ TEST(TSparseSetTest, SortingAnOrderAlreadyInPlaceOrNotGivesTheSortedOrder) {
     for (uint32_t i = 0; i < s.Size(); ++i) {
       EXPECT_EQ(s.PositionOf(s.Entities()[i]), i);
       for (const auto& [entity, value] : c.items) {
-        if (entity == s.Entities()[i]) EXPECT_EQ(s.Get(entity), value);
+        if (entity == s.Entities()[i]) { EXPECT_EQ(s.Get(entity), value); }
       }
     }
   }

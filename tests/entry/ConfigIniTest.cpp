@@ -118,7 +118,7 @@ TEST_F(ConfigIniTest, TheScriptMemoryLimitIsReadInMebibytes) {
     TStartupSettings s;
     EXPECT_TRUE(Read(c.text, s));
     EXPECT_EQ(s.luaMemoryLimitMiB, c.mebibytes);
-    if (c.message) EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+    if (c.message) { EXPECT_TRUE(log.Contains(c.message)) << log.Text(); }
   }
 }
 

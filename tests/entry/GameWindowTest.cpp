@@ -249,7 +249,9 @@ TEST_F(GameWindowTest, ABrightnessThatCannotBeSetKeepsTheWindow) {
   ChooseGraphicsBackEnd(kDeviceOpenGL, false);
   TLogCapture log;
   ASSERT_TRUE(Open(50));
-  if (SDL_GetWindowBrightness(g_window) != 0.5f) EXPECT_TRUE(log.Contains("Unable to set brightness: ")) << log.Text();
+  if (SDL_GetWindowBrightness(g_window) != 0.5f) {
+    EXPECT_TRUE(log.Contains("Unable to set brightness: ")) << log.Text();
+  }
 }
 
 TEST_F(GameWindowTest, AWindowThatCannotOpenIsReported) {

@@ -411,7 +411,7 @@ TEST_F(TComposedFileTest, DamagedContainersNeverCrash) {
     // Past the table, and through the decoding reader whatever the flags say.
     for (int32_t i = -1; i < 3; ++i) {
       TMemoryFile m;
-      if (i < 0 || i >= count) EXPECT_FALSE(c.LoadEntry(m, u"d", i));
+      if (i < 0 || i >= count) { EXPECT_FALSE(c.LoadEntry(m, u"d", i)); }
       TFile f;
       if (c.OpenEntry(f, u"d", i)) {
         TMemoryBuffer out;

@@ -168,7 +168,7 @@ TEST(TMemoryBufferTest, InflateAgreesWithUncompressOnDamagedStreams) {
                                         stream.empty() ? &kEmpty : stream.data(), &sourceLength);
       ASSERT_EQ(ourCode, theirCode) << "trial " << trial << ", capacity " << capacity;
       ASSERT_EQ(ourLength, theirLength) << "trial " << trial << ", capacity " << capacity;
-      if (capacity > 0) ASSERT_EQ(ours, theirs) << "trial " << trial;
+      if (capacity > 0) { ASSERT_EQ(ours, theirs) << "trial " << trial; }
     }
   }
 }

@@ -240,7 +240,7 @@ TEST_F(SavegamesTest, TheTextsOnScreenComeBackWithTheSavegame) {
   };
   TCorObjRef door;
   ASSERT_TRUE(registry.FindObjectRef(game.door.GetKey(), door, false));
-  if (m_control->GetCurrentCharacter() == nullptr) ASSERT_TRUE(m_control->BuildCharacters());
+  if (m_control->GetCurrentCharacter() == nullptr) { ASSERT_TRUE(m_control->BuildCharacters()); }
   TGCharacter* hero = m_control->GetCurrentCharacter();
   TGCharacter* other = m_control->FindCharacter(row(butler.GetKey()));
   ASSERT_NE(hero, nullptr);
@@ -623,7 +623,7 @@ TEST_F(SavegamesTest, ASavegameWhoseDataCannotBeReadIsReportedAndLeavesTheGame) 
       EXPECT_EQ(Events(), "LoadingSavegameFailed " + PathOf(3) + ";");
       EXPECT_TRUE(log.Contains(file)) << log.Text();
       EXPECT_EQ(log.Count(c.logged), 1) << log.Text();
-      if (c.alone) EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+      if (c.alone) { EXPECT_EQ(log.Lines().size(), 1u) << log.Text(); }
       EXPECT_EQ(m_control->GetCharacters().size(), 1u);
     }
   }

@@ -43,7 +43,7 @@ TEST(NativeWindowTest, TokensOfTheWindowAndItsDisplay) {
   EXPECT_NE(token, nullptr);
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) EXPECT_EQ(token, window);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) { EXPECT_EQ(token, window); }
   EXPECT_EQ(GetWindowDisplayToken(window), DisplayToken(SDL_GetWindowDisplayIndex(window)));
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

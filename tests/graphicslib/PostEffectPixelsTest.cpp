@@ -203,7 +203,7 @@ TEST_F(PostEffectPixelsTest, RipplesLeaveTheExactCentreInPlace) {
     float amplitude;
   } ripples[] = {{"sht_ripple2.bin", 0.9f * 0.05f}, {"sht_ripple4.bin", 0.01f}};
   // Sizes whose middle pixel llvmpipe interpolates to exactly (0.5, 0.5).
-  for (const auto [width, height] : {std::pair{7, 5}, std::pair{15, 3}}) {
+  for (const auto& [width, height] : {std::pair{7, 5}, std::pair{15, 3}}) {
     const std::vector<uint8_t> noise = Noise(width, height, 36);
     auto [composite, source] = Both(width, height, noise);
     for (const auto& ripple : ripples) {

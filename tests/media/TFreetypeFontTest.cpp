@@ -367,7 +367,7 @@ TEST_F(TFreetypeFontTest, TheTabIsTwoSpacesUnlessItsGlyphAdvances) {
     TFreetypeFont font;
     ASSERT_TRUE(LoadPlain(font, c.path, 30));
     font.SetLetterSpacing(c.spacing);
-    if (c.spaceFirst) EXPECT_EQ(font.GetGlyph(' ')->advance, c.space);
+    if (c.spaceFirst) { EXPECT_EQ(font.GetGlyph(' ')->advance, c.space); }
     EXPECT_EQ(font.GetGlyph('\t')->advance, c.tab);
     EXPECT_EQ(font.GetGlyph(' ')->advance, c.space);
     EXPECT_EQ(font.GetGlyph('a')->advance, 15);

@@ -255,7 +255,7 @@ TEST_F(TPictureIOTest, PicturesCutInHalfAreNamedInTheLog) {
     TPictureIO picture;
     const bool loaded = picture.LoadFile(Path(c.name), TPictureLoadMode::kDecodeOnly);
     EXPECT_EQ(log.Count(Native(c.name)), 1) << "loaded: " << loaded << "\n" << log.Text();
-    if (loaded) EXPECT_TRUE(log.Contains("is cut short or damaged; it shows what could be read")) << log.Text();
+    if (loaded) { EXPECT_TRUE(log.Contains("is cut short or damaged; it shows what could be read")) << log.Text(); }
   }
 }
 

@@ -77,7 +77,7 @@ TEST(PolylineStrokerTest, CapCodesNameTheEndsWithoutCaps) {
     StrokeSegmentUniform({0, 0.5}, {20, 0.5}, kOpaque, 5, &collect.options);
     EXPECT_NEAR(MinX(collect.target), c.minX, 0.01) << int(c.code);
     EXPECT_NEAR(MaxX(collect.target), c.maxX, 1e-6) << int(c.code);
-    if (c.vertices >= 0) EXPECT_EQ(collect.target.GetCount(), c.vertices) << int(c.code);
+    if (c.vertices >= 0) { EXPECT_EQ(collect.target.GetCount(), c.vertices) << int(c.code); }
   }
 }
 

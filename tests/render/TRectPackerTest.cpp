@@ -142,7 +142,7 @@ TEST(TRectPackerTest, RandomPlaceAndFreeKeepTheFreeSpaceExact) {
       const std::vector<TRect>& free = packer.GetFreeRects();
       for (size_t i = 0; i < free.size(); ++i) {
         for (size_t j = 0; j < free.size(); ++j) {
-          if (i != j) ASSERT_FALSE(RectInside(free[i], free[j])) << "round " << round << " step " << step;
+          if (i != j) { ASSERT_FALSE(RectInside(free[i], free[j])) << "round " << round << " step " << step; }
         }
       }
     }

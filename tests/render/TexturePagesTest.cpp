@@ -55,7 +55,7 @@ TEST(TexturePagesTest, TrimCutsTransparentBorders) {
     EXPECT_EQ(x, c.x) << c.name;
     EXPECT_EQ(y, c.y) << c.name;
     EXPECT_EQ(height, c.height) << c.name;
-    if (c.height > 0) EXPECT_EQ(width, c.width) << c.name;
+    if (c.height > 0) { EXPECT_EQ(width, c.width) << c.name; }
   }
   // A region of a larger image, relative to the region; the region's first
   // pixel is transparent, so its leading rows and columns go too.

@@ -212,7 +212,7 @@ class TBehaviourRuntime : public TNemraRuntimeHooks {
   };
   TBehaviourRuntime() {
     m_class.constructorCompiled = true;
-    m_class.constructorParameters.push_back(TNemraParameter{"this", kNemraKindClass, "", false});
+    m_class.constructorParameters.push_back(TNemraParameter{"this", kNemraKindClass, "", false, ""});
   }
 
   const TNemraClassInfo* FindCompiledClass(uint16_t) override { return &m_class; }

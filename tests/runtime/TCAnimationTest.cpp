@@ -273,7 +273,7 @@ TEST_F(TCAnimationTest, LoopRandomWaitsHiddenBeforeEveryCycle) {
     animation.AddElapsed(10);
     animation.Update(false);
     if (animation.GetCurrentSprite() == nullptr) {
-      if (shownInCycle > 0) EXPECT_EQ(shownInCycle, 200);  // two frames of 100 ms
+      if (shownInCycle > 0) { EXPECT_EQ(shownInCycle, 200); }  // two frames of 100 ms
       shownInCycle = 0;
       hidden += 10;
     } else {

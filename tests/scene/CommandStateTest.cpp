@@ -194,7 +194,7 @@ TEST_F(TCommandStateTest, InteractionsMatchTheTargetsActions) {
     hero.ClearLink(F::CharacterDestinationObject, false);
     EXPECT_EQ(Interact(CurrentScene()->FindObjectEntity(target), TInteractionKind(c.kind)) == 7, c.ran) << c.name;
     EXPECT_EQ(hero.GetLink(F::CharacterDestinationObject).Equals(target), c.walks) << c.name;
-    if (c.walks) EXPECT_EQ(Game().GetInt(F::GameDestinationEvent), c.kind) << c.name;
+    if (c.walks) { EXPECT_EQ(Game().GetInt(F::GameDestinationEvent), c.kind) << c.name; }
   }
 }
 

@@ -111,7 +111,7 @@ class TFakeRuntime : public TNemraRuntimeHooks, public TScriptHooks {
 };
 
 TNemraParameter P(const char* name, int kind, const char* structName = "", bool gameTable = false) {
-  return TNemraParameter{name, kind, structName, gameTable};
+  return TNemraParameter{name, kind, structName, gameTable, ""};
 }
 
 class TComponentBehaviourTest : public TSceneTest {

@@ -356,7 +356,7 @@ TEST_F(TObjectBodyTest, ComponentValuesOutsideWhatBox2DTakesAreRefused) {
     if (c.refused == nullptr) {
       EXPECT_FALSE(log.Contains("; the ")) << log.Text();
       ASSERT_NE(BodyOf(runtime), nullptr);
-      if (fixtureCase) EXPECT_FALSE(Fixtures(BodyOf(runtime)).empty());
+      if (fixtureCase) { EXPECT_FALSE(Fixtures(BodyOf(runtime)).empty()); }
       continue;
     }
     EXPECT_EQ(log.Count(c.refused), 1) << log.Text();

@@ -75,7 +75,7 @@ class TFakeBehaviours : public TNemraRuntimeHooks {
       TNemraClassInfo& info = m_infos[name];
       info.handle = &info;
       info.constructorCompiled = true;
-      info.constructorParameters = {TNemraParameter{"self", kNemraKindClass}};
+      info.constructorParameters = {TNemraParameter{"self", kNemraKindClass, "", false, ""}};
       m_names[&info] = name;
       return &info;
     }

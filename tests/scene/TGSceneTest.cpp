@@ -244,7 +244,7 @@ TEST_F(TGSceneTest, AScriptChangingALargeListKeepsTheOrderOfWhatStays) {
     EXPECT_EQ(scene.FindObjectEntity(*objects[i]), objects[i]->GetEntity());
     EXPECT_FALSE(leaving.count({objects[i]->GetKey().objectId, objects[i]->GetKey().tableIndex})) << "place " << i;
     entities.insert(objects[i]->GetEntity());
-    if (i >= staying.size()) EXPECT_GT(Key(objects[i]), Key(objects[i - 1])) << "place " << i;
+    if (i >= staying.size()) { EXPECT_GT(Key(objects[i]), Key(objects[i - 1])) << "place " << i; }
   }
   EXPECT_EQ(entities.size(), 1733u);
   for (const TCorObjRef& object : added) EXPECT_TRUE(entities.count(scene.FindObjectEntity(object)));

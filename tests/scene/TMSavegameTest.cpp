@@ -163,7 +163,7 @@ TEST_F(TSavegameTest, ASlotWhoseDataIsMissingOrDamagedIsNamedOnce) {
       slot.ReadInfo();
       EXPECT_TRUE(slot.GetCaption().empty());
     }
-    if (c.alone) EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+    if (c.alone) { EXPECT_EQ(log.Lines().size(), 1u) << log.Text(); }
     EXPECT_EQ(log.Count(c.said), 1) << log.Text();
     EXPECT_EQ(log.Count("savegame" + std::to_string(number - 1) + ".dat: "), 1) << log.Text();
   }

@@ -276,7 +276,7 @@ class Device final : public Com<ID3D11Device, Object> {
                                                                                : ", default"));
     return MakeView("CreateShaderResourceView", "ShaderResourceView", resource, D3D11_BIND_SHADER_RESOURCE,
                     desc != nullptr, desc != nullptr ? desc->Format : DXGI_FORMAT_UNKNOWN,
-                    desc != nullptr ? desc->ViewDimension : 0, out);
+                    desc != nullptr ? static_cast<UINT>(desc->ViewDimension) : 0, out);
   }
   HRESULT CreateRenderTargetView(ID3D11Resource* resource, const void* desc, ID3D11RenderTargetView** out) override {
     owner->Log("CreateRenderTargetView", FakeId(resource) + (desc != nullptr ? ", desc" : ", default"));
@@ -292,8 +292,9 @@ class Device final : public Com<ID3D11Device, Object> {
                                                                              : ", default"));
     // The multisampled depth-stencil dimension (5) counts as multisampled.
     const UINT dimension = desc == nullptr ? 0
-                           : desc->ViewDimension == D3D11_DSV_DIMENSION_TEXTURE2DMS ? 0x105
-                                                                                    : desc->ViewDimension;
+                           : desc->ViewDimension == D3D11_DSV_DIMENSION_TEXTURE2DMS
+                               ? 0x105
+                               : static_cast<UINT>(desc->ViewDimension);
     return MakeView("CreateDepthStencilView", "DepthStencilView", resource, D3D11_BIND_DEPTH_STENCIL, desc != nullptr,
                     desc != nullptr ? desc->Format : DXGI_FORMAT_UNKNOWN, dimension, out);
   }

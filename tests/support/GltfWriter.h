@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CompilerWarnings.h"
 #include "files/Digest.h"
 
 class TGltf {
@@ -205,7 +206,9 @@ class TGltf {
 
   static std::string Join(const std::vector<int>& values) {
     std::string text;
+    CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
     for (size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + std::to_string(values[i]);
+    CORV_IGNORE_STRING_OVERLAP_END
     return text;
   }
   static std::string Floats(const float* values, int count) {
@@ -213,7 +216,9 @@ class TGltf {
     for (int i = 0; i < count; ++i) {
       char number[32];
       std::snprintf(number, sizeof number, "%.9g", static_cast<double>(values[i]));
+      CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
       text += (i ? "," : "") + std::string(number);
+      CORV_IGNORE_STRING_OVERLAP_END
     }
     return text;
   }

@@ -151,8 +151,8 @@ TEST_F(CssSheetTest, ValuesParseByTheirFirstCharacter) {
     std::vector<CssValueKind> kinds;
     for (const CssValue& v : values) kinds.push_back(v.kind);
     EXPECT_EQ(kinds, c.kinds) << c.text;
-    if (!values.empty() && values[0].kind == CssValueKind::Number) EXPECT_EQ(values[0].number, c.number) << c.text;
-    if (!values.empty() && values[0].kind == CssValueKind::Color) EXPECT_EQ(values[0].color, c.color) << c.text;
+    if (!values.empty() && values[0].kind == CssValueKind::Number) { EXPECT_EQ(values[0].number, c.number) << c.text; }
+    if (!values.empty() && values[0].kind == CssValueKind::Color) { EXPECT_EQ(values[0].color, c.color) << c.text; }
   }
   // A text value holds the whole value text; url keeps its text as written.
   EXPECT_EQ(CssStyleSheet::ParseCssValues("4px 'x'")[1].text, "4px 'x'");

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "base/CompilerWarnings.h"
 #include "base/Geometry.h"
 #include "base/WString.h"
 #include "data/TSprite.h"
@@ -136,7 +137,9 @@ void TextScrollPane::Layout() {
     if (font == nullptr || !entry->lines.empty()) continue;
     WString text = GetTextInCurrentLanguage(entry->text);
     for (size_t at = text.find(u"<br/>"); at != WString::npos; at = text.find(u"<br/>", at + 1)) {
+      CORV_IGNORE_STRING_OVERLAP_BEGIN  // GCC 12's false overlap report (base/CompilerWarnings.h)
       text.replace(at, 5, u"\n");
+      CORV_IGNORE_STRING_OVERLAP_END
     }
     EnsurePaneTexture(m_scroll);
     const int32_t width = m_rect.width - 2 * m_padding - entry->indent - m_scroll.GetWidth();

@@ -10,8 +10,10 @@
 
 #include <cstdint>
 
+#include "base/CompilerWarnings.h"
 #include "nemra/runtime/bindings/ScriptTypes.h"
 
+CORV_IGNORE_C_LINKAGE_RETURN_BEGIN  // wrapper returns (base/CompilerWarnings.h)
 extern "C" {
 // [SECTION] Draw functions
 // Listed once per stage (-1, 0, 1; any other stage is ignored).
@@ -58,3 +60,4 @@ void GraphicsSetFontShader(int32_t shader);
 ScriptArg<kTypeIntArray> GraphicsGetFontIndices();
 void GraphicsSetFontIndices(ScriptArg<kTypeIntArray> array);
 }
+CORV_IGNORE_C_LINKAGE_RETURN_END

@@ -9,10 +9,12 @@
 
 #include <cstdint>
 
+#include "base/CompilerWarnings.h"
 #include "nemra/runtime/bindings/ScriptTypes.h"
 
-struct b2Body;
+class b2Body;
 
+CORV_IGNORE_C_LINKAGE_RETURN_BEGIN  // wrapper returns (base/CompilerWarnings.h)
 extern "C" {
 // [SECTION] Action
 void ActionStart(ScriptArg<kTypeAction> self);
@@ -65,3 +67,4 @@ void ObjectBehaviourGetBehavioursOf(int32_t entity, ScriptArg<kTypeBehaviourCall
 // A new free CorObjList of the current scene's active objects.
 ScriptArg<kTypeCorObjList> SceneGetActiveObjects(void* self);
 }
+CORV_IGNORE_C_LINKAGE_RETURN_END

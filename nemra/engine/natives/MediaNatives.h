@@ -7,8 +7,10 @@
 
 #include <cstdint>
 
+#include "base/CompilerWarnings.h"
 #include "nemra/runtime/bindings/ScriptTypes.h"
 
+CORV_IGNORE_C_LINKAGE_RETURN_BEGIN  // wrapper returns (base/CompilerWarnings.h)
 extern "C" {
 // [SECTION] Movie
 // A new owning Movie object ("corpath:" removed, separators normalised).
@@ -39,3 +41,4 @@ void NetworkDownloadMemory(ScriptArg<kTypeString> url, ScriptArg<kTypeTextCallba
 // the end. Nothing when the file cannot be made.
 void NetworkDownloadFile(ScriptArg<kTypeString> url, ScriptArg<kTypeString> file, ScriptArg<kTypeCallback> callback);
 }
+CORV_IGNORE_C_LINKAGE_RETURN_END

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "base/CompilerWarnings.h"
 #include "nemra/ast/ScriptMemory.h"
 #include "nemra/ast/ScriptObject.h"
 #include "nemra/codegen/ScriptLayouts.h"
@@ -163,12 +164,14 @@ void APConfigLinkSDestroy(ScriptArg<kTypeAPConfigLinkS> a) { ReleaseConfigText(a
 
 // A new configuration: every text empty, every number and flag 0, every
 // array null; the caller holds its one reference.
+CORV_IGNORE_C_LINKAGE_RETURN_BEGIN  // wrapper returns (base/CompilerWarnings.h)
 ScriptArg<kTypeActionPartConfig> ActionPartConfigInit() {
   static void* const table = MakeNativeTable(&DestroyActionPartConfig);
   auto* config = static_cast<NrActionPartConfig*>(NewNativeObject(table, sizeof(NrActionPartConfig)));
   ForEachConfigText(*config, [](char* text) { StringInit(text); });
   return config;
 }
+CORV_IGNORE_C_LINKAGE_RETURN_END
 
 // MouseEvent's Capture and Skip do nothing.
 void MouseEventCapture(ScriptArg<kTypeMouseEvent>) {}

@@ -13,7 +13,6 @@
 #include "nemra/runtime/library/StringNatives.h"
 
 namespace {
-NR_PARAMS(kFileName, {"file", kTypeString});
 NR_PARAMS(kDynLibSymbol, {"this", kTypeDynLib}, {"name", kTypeString});
 }  // namespace
 

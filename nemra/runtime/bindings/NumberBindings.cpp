@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/CompilerWarnings.h"
 #include "nemra/mir/mir.h"
 #include "nemra/runtime/bindings/BindingSupport.h"
 #include "nemra/runtime/bindings/NativeRecords.h"
@@ -16,10 +17,12 @@
 extern "C" {
 
 // [SECTION] char
+CORV_IGNORE_C_LINKAGE_RETURN_BEGIN  // wrapper returns (base/CompilerWarnings.h)
 NrChar CharInitEmpty() { return 0; }
 NrChar CharInit(int32_t i) { return i; }
 NrChar CharAdd(NrChar a, NrChar b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 NrChar CharSub(NrChar a, NrChar b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+CORV_IGNORE_C_LINKAGE_RETURN_END
 bool CharEq(NrChar a, NrChar b) { return a == b ? 1 : 0; }
 bool CharNeq(NrChar a, NrChar b) { return a != b ? 1 : 0; }
 void CharToString(ScriptResult<kTypeString> result, NrChar a) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "base/CompilerWarnings.h"
 #include "base/WString.h"
 #include "nemra/runtime/bindings/ScriptTypes.h"
 
@@ -17,6 +18,7 @@ void SetDynLibGameFolder(const WString& folder);
 // The most one Read call moves (1 GiB).
 inline constexpr int64_t kFileReadLimit = int64_t{1} << 30;
 
+CORV_IGNORE_C_LINKAGE_RETURN_BEGIN  // wrapper returns (base/CompilerWarnings.h)
 extern "C" {
 // [SECTION] File, static
 ScriptArg<kTypeFile> FileOpenRead(ScriptArg<kTypeString> file);
@@ -62,3 +64,4 @@ bool DirectoryRename(ScriptArg<kTypeString> file, ScriptArg<kTypeString> newName
 ScriptArg<kTypeDynLib> DynLibLoad(ScriptArg<kTypeString> path);
 void* DynLibGetSymbol(void* self, const void* name);
 }
+CORV_IGNORE_C_LINKAGE_RETURN_END

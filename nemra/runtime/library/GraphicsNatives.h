@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "base/CompilerWarnings.h"
 #include "nemra/runtime/bindings/ScriptTypes.h"
 
 class TBuffer;
@@ -33,6 +34,7 @@ void* NewOwningMovieObject(TMoviePlayer* player);
 // The player of a Movie object; null for none or another object.
 TMoviePlayer* MoviePlayerOf(void* object);
 
+CORV_IGNORE_C_LINKAGE_RETURN_BEGIN  // wrapper returns (base/CompilerWarnings.h)
 extern "C" {
 // [SECTION] Graphics and Picture
 ScriptArg<kTypePicture> GraphicsLoadFromFile(ScriptArg<kTypeString> file);
@@ -75,3 +77,4 @@ void BufferBind(ScriptArg<kTypeBuffer> self);
 void BufferUpdateFloats(ScriptArg<kTypeBuffer> self, ScriptArg<kTypeFloatArray> data);
 void BufferUpdateInts(ScriptArg<kTypeBuffer> self, ScriptArg<kTypeIntArray> data);
 }
+CORV_IGNORE_C_LINKAGE_RETURN_END

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 
+#include "base/CompilerWarnings.h"
 #include "nemra/runtime/bindings/ScriptTypes.h"
 
+CORV_IGNORE_C_LINKAGE_RETURN_BEGIN  // wrapper returns (base/CompilerWarnings.h)
 extern "C" {
 // The document, or null after logging "json parse error %d, at %d" (the
 // RapidJSON error code and byte offset).
@@ -22,3 +24,4 @@ int32_t JsonDocumentGetInt(ScriptArg<kTypeJsonDocument> self, ScriptArg<kTypeStr
 int32_t JsonDocumentLen(ScriptArg<kTypeJsonDocument> self);
 ScriptArg<kTypeJsonObject> JsonDocumentIndexInt(ScriptArg<kTypeJsonDocument> self, int32_t index);
 }
+CORV_IGNORE_C_LINKAGE_RETURN_END

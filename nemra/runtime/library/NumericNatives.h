@@ -9,12 +9,14 @@
 
 #include <cstdint>
 
+#include "base/CompilerWarnings.h"
 #include "nemra/codegen/ScriptLayouts.h"
 #include "nemra/runtime/bindings/ScriptTypes.h"
 
 // The number of values of the range (0 for the empty cases above).
 int64_t RangeValueCount(const NrRange& range);
 
+CORV_IGNORE_C_LINKAGE_RETURN_BEGIN  // wrapper returns (base/CompilerWarnings.h)
 extern "C" {
 ScriptArg<kTypeIntArray> RangeToArray(ScriptArg<kTypeRange> range);
 ScriptArg<kTypeIntArray> RangeShuffled(ScriptArg<kTypeRange> range);
@@ -24,3 +26,4 @@ float TweenEval(float min, float max, float t, ScriptScalar<kTypeEase> ease);
 float GraphicsNoise1(float x);
 float GraphicsNoise2(float x, float y);
 }
+CORV_IGNORE_C_LINKAGE_RETURN_END

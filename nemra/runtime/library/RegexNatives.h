@@ -12,11 +12,13 @@
 
 #include <cstdint>
 
+#include "base/CompilerWarnings.h"
 #include "nemra/codegen/ScriptLayouts.h"
 #include "nemra/runtime/bindings/ScriptTypes.h"
 
 inline constexpr uint32_t kRegexDepthLimit = 3500;
 
+CORV_IGNORE_C_LINKAGE_RETURN_BEGIN  // wrapper returns (base/CompilerWarnings.h)
 extern "C" {
 // Null for an option letter outside "gimsu" (they are accepted and change
 // nothing); a pattern PCRE2 refuses ends the call with ScriptFail
@@ -39,3 +41,4 @@ void* RegexReplace(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result,
                    ScriptArg<kTypeString> replace);
 ScriptArg<kTypeStringArray> RegexSplit(ScriptArg<kTypeRegex> self, ScriptArg<kTypeString> text);
 }
+CORV_IGNORE_C_LINKAGE_RETURN_END

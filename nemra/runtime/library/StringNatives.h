@@ -15,12 +15,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/CompilerWarnings.h"
 #include "nemra/runtime/bindings/ScriptTypes.h"
 
 // The pieces of Split, as views into a.
 std::vector<std::string_view> SplitPieces(std::string_view a, std::string_view b);
 std::vector<std::u16string_view> SplitPieces(std::u16string_view a, std::u16string_view b);
 
+CORV_IGNORE_C_LINKAGE_RETURN_BEGIN  // wrapper returns (base/CompilerWarnings.h)
 extern "C" {
 void* StringInitCharArray(ScriptResult<kTypeString> result, ScriptArg<kTypeCharArray> charArray);
 void* StringInitPointer(ScriptResult<kTypeString> result, const char* text);
@@ -43,3 +45,4 @@ void* WStringJoinChars(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString
                        ScriptArg<kTypeCharArray> chars);
 void* WStringTrimmed(void* result, ScriptResult<kTypeWString> wide);
 }
+CORV_IGNORE_C_LINKAGE_RETURN_END

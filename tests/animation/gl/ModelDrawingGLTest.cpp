@@ -206,7 +206,7 @@ TEST_F(ModelDrawingGLTest, EveryEffectDrawsThroughCompleteTargetsAndOnlyItsProgr
     Render(-60);
     for (TFramebuffer* target : {model->GetMainTarget(), model->GetMultisampleTarget(), model->GetTargetA(),
                                  model->GetTargetB(), model->GetTargetC()}) {
-      if (target != nullptr) EXPECT_TRUE(target->IsComplete());
+      if (target != nullptr) { EXPECT_TRUE(target->IsComplete()); }
     }
     EXPECT_EQ(model->GetTargetA() != nullptr, c.shadow == kModelShadowProjected || c.outlineWidth > 0 || c.occlusion > 0);
     EXPECT_EQ(log.Count("no uniform"), 0) << log.Text();

@@ -149,7 +149,7 @@ class ShippedStagesValidator : public ::testing::Test {
     std::string text;
     std::string command;
     int status = -1;
-    std::string output;
+    std::string output{};  // what the run printed
   };
   std::vector<TCheck> m_checks;
   TTempFolder m_folder{"corv-validator"};

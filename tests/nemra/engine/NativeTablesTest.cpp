@@ -92,9 +92,9 @@ TEST(NativeTables, EveryRecordIsWellFormed) {
       EXPECT_LE(count, m->isVirtual == kNativeAbstract ? 7u : 16u);
       for (size_t p = 0; p < count; ++p) {
         EXPECT_NE(BuiltinType(m->params[p].type), nullptr);
-        if (m->paramNames) EXPECT_STREQ(m->paramNames[p], m->params[p].name);
+        if (m->paramNames) { EXPECT_STREQ(m->paramNames[p], m->params[p].name); }
       }
-      if (!m->isStatic) EXPECT_STREQ(count > 0 ? m->params[0].name : "", "this");
+      if (!m->isStatic) { EXPECT_STREQ(count > 0 ? m->params[0].name : "", "this"); }
     }
     for (const NativeProperty* p = cls.properties; p && p->name; ++p) {
       EXPECT_NE(p->getter.Value(), 0u) << p->name;
@@ -102,7 +102,7 @@ TEST(NativeTables, EveryRecordIsWellFormed) {
     }
     for (const NativeField* f = cls.fields; f && f->name; ++f) {
       EXPECT_NE(BuiltinType(f->type), nullptr) << f->name;
-      if (cls.valueSize > 0) EXPECT_LT(f->offset, cls.valueSize) << f->name;
+      if (cls.valueSize > 0) { EXPECT_LT(f->offset, cls.valueSize) << f->name; }
     }
   }
 }
@@ -286,7 +286,7 @@ TEST(NativeTables, InterfaceMembersAreAbstract) {
         EXPECT_EQ(m->isStatic, 0) << cls.name;
       }
       // A hook's default body is its class prototype's.
-      if (m->isVirtual == kNativeVirtual) EXPECT_NE(cls.prototype, nullptr) << cls.name << "." << m->name;
+      if (m->isVirtual == kNativeVirtual) { EXPECT_NE(cls.prototype, nullptr) << cls.name << "." << m->name; }
     }
   }
   EXPECT_EQ(abstract, expected);

@@ -109,7 +109,7 @@ TEST_F(SchemaClassesTest, RenamedPropertiesKeepCorObjsMembersReachable) {
         ++nameFields;
         EXPECT_EQ(property->type.kind, kNemraKindString);
       }
-      if (name == "GameId") EXPECT_EQ(property->type.kind, kNemraKindString);
+      if (name == "GameId") { EXPECT_EQ(property->type.kind, kNemraKindString); }
     }
     ASSERT_FALSE(cls->bases.empty());
     EXPECT_EQ(NameOf(cls->bases.back().nameId), "CorObj");
@@ -152,7 +152,9 @@ TEST_F(SchemaClassesTest, TypesByFieldKindAndTheActionCommandEnum) {
       EXPECT_EQ(property->nativeGetter, reinterpret_cast<uint64_t>(accessors.getter));
       EXPECT_EQ(property->nativeSetter, accessors.setter);
       EXPECT_EQ(property->isInstance, 1);
-      if (kind == FK_LINKLIST) EXPECT_EQ(NameOf(property->type.nameId).substr(NameOf(property->type.nameId).size() - 4), "List");
+      if (kind == FK_LINKLIST) {
+        EXPECT_EQ(NameOf(property->type.nameId).substr(NameOf(property->type.nameId).size() - 4), "List");
+      }
       if (kind == FK_INTLIST) {
         ASSERT_EQ(property->type.kind, kNemraKindArray);
         EXPECT_EQ(property->type.args.at(0).kind, kNemraKindInt);

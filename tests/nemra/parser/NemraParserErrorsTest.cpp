@@ -109,7 +109,7 @@ void ExpectRefused(const char* name, const std::string& text) {
   TParse parse(text, TEntry::BlockEof, TStaged::AsTheFrontEnds);
   ASSERT_EQ(parse.errors().size(), 1u) << name;
   EXPECT_NE(parse.errors().front().find("nesting too deep"), std::string::npos) << name;
-  if (parse.tree()) EXPECT_LE(ContextDepth(parse.tree()), kMaxParseNesting) << name;
+  if (parse.tree()) { EXPECT_LE(ContextDepth(parse.tree()), kMaxParseNesting) << name; }
   EXPECT_TRUE(parse.AtEnd()) << name;
 }
 

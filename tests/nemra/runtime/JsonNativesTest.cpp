@@ -27,7 +27,7 @@ TEST_F(JsonNatives, ParseGivesADocumentOrNullWithTheErrorLine) {
     TStr text(c.text);
     TRef document(JsonParse(text.get()));
     EXPECT_EQ(document.get() == nullptr, c.logged != nullptr) << c.text;
-    if (c.logged) EXPECT_TRUE(LoggedLine(c.logged)) << c.text << "\n" << log.Text();
+    if (c.logged) { EXPECT_TRUE(LoggedLine(c.logged)) << c.text << "\n" << log.Text(); }
   }
 }
 

@@ -46,7 +46,7 @@ TEST_F(RuntimeCompile, ErrorsGiveNothingAndGenericClassesAreSkipped) {
   ASSERT_EQ(classes.size(), 2u) << log.Text();
   for (ClassDef* cls : classes) {
     for (const auto& function : cls->functions) {
-      if (!cls->typeParameters.empty()) EXPECT_EQ(function->entryPoint, nullptr);
+      if (!cls->typeParameters.empty()) { EXPECT_EQ(function->entryPoint, nullptr); }
     }
   }
 }
