@@ -450,8 +450,10 @@ int TGCharacter::WalkingSoundBalance() const {
   const TSceneView view = GetCurrentSceneView();
   const int width = GetWorldState() ? GetWorldState()->GetGameSize().x : view.viewWidth;
   if (width <= 0) return 0;
+  // A script's scroll position of NaN passes std::clamp: the balance is
+  // then the centre's.
   const double x = std::clamp(static_cast<double>(m_position.x) - view.scrollX, 0.0, static_cast<double>(width));
-  return static_cast<int>(x / (width * 0.5) * 100.0 - 100.0);
+  return SaturatingFloatToInt(x / (width * 0.5) * 100.0 - 100.0);
 }
 
 void TGCharacter::UpdateWalkingSound() {
