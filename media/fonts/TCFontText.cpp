@@ -7,7 +7,6 @@
 // [SECTION] Line breaking
 // [SECTION] Drawing
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "base/NumberCast.h"
@@ -252,9 +251,9 @@ void TCFont::DrawBitmapRun(const WString& text, size_t from, size_t to, float pe
     const TFontGlyph g = GetGlyph(u);
     if (hasPrevious) pen += float(GetSpacing(u, previous));
     if (g.code != 32) {
-      // Whole pixels, toward zero (a float beyond the int range is whole).
-      const float gx = std::trunc(pen + float(g.offsetX));
-      const float gy = std::trunc(y + float(g.offsetY));
+      // Whole pixels, toward zero; beyond the int range its nearest end.
+      const float gx = float(SaturatingFloatToInt(pen + float(g.offsetX)));
+      const float gy = float(SaturatingFloatToInt(y + float(g.offsetY)));
       g_renderer->DrawTexture(m_atlas, identity, g.rect, TRectF(gx, gy, float(g.rect.width), float(g.rect.height)),
                               alpha, tint, nullptr, TDrawFlags::None);
     }
@@ -373,7 +372,7 @@ void TCFont::DrawLines(const TMatrix3& matrix, const std::vector<WString>& lines
   if (g_renderer == nullptr) return;
   font->BuildAtlas();
   font->m_letterSpacing = font->GetInt(F::FontLetterSpacing);
-  float row = std::trunc(y);
+  float row = float(SaturatingFloatToInt(y));
   const float lineGap = float(font->GetInt(F::VerticalLetterSpacing) + font->m_lineHeight);
   g_renderer->BeginBatch();
   for (size_t i = 0; i < count; ++i) {

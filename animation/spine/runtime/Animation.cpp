@@ -21,7 +21,7 @@ namespace {
 // A share of a key span, within 0..1. Keys a float's step apart (0 and
 // 1e-45) make a span whose inverse is infinite, and its start times it gives
 // NaN: that is the span's start.
-inline float ShareWithin(float share) { return share > 0.0f ? (share < 1.0f ? share : 1.0f) : 0.0f; }
+inline float ShareWithin(float share) { return share >= 0.0f ? (share < 1.0f ? share : 1.0f) : 0.0f; }
 
 }  // namespace
 
