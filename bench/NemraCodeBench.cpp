@@ -1,13 +1,20 @@
 // The Nemra code generator against gcc -O2: five programs (a sieve, a
 // matrix multiply, an n-body step over class fields with Math.Sqrt, virtual
 // calls over an array of shapes, binary trees that allocate and count),
-// against their C twins (bench/baseline/NemraCodeTwins.c: line by line, the
-// same layouts, the checks as calls of no-return routines, the same count and
-// store routines), with fib reported beside; twice: as checked syntax trees
-// compiled through CompileToNative, the code generator's own measure, and as
-// a game gets them, from source.
+// with fib reported beside; twice: as checked syntax trees compiled through
+// CompileToNative, the code generator's own measure, and as a game gets
+// them, from source. Each program has two C twins, built at -O2:
+// - the plain twins (bench/baseline/NemraCodePlainTwins.c), the measure: the
+//   same algorithms written as a C programmer writes them, with no null or
+//   range checks, arrays from calloc, objects as structs and sqrt from
+//   <math.h> ("checked:0" rows);
+// - the checked twins (bench/baseline/NemraCodeTwins.c and
+//   NemraCodeShapeTwins.c): line by line, the same layouts, the checks as
+//   calls of no-return routines, the same count and store routines, Math.Sqrt
+//   an out-of-line routine ("checked:1" rows), which show what the checks
+//   and calls cost.
 //
-// Goals, in one run:
+// Goals, in one run, read in the "checked:0" rows:
 // - BM_SourceAgainstGcc: the programs' Nemra source
 //   (bench/baseline/NemraCodePrograms.nr) on the engine API a game's start
 //   registers, compiled as a running game compiles a source
@@ -16,8 +23,8 @@
 //   the game calls script functions. "geomean", the geometric mean of the five speed ratios
 //   (gcc's fastest run over ours), at least 0.8, no program below 0.65, and
 //   "fib" at least 0.6; beside them four more programs from source only,
-//   written the way game code is (bench/baseline/NemraCodeShapes.nr, twins
-//   in NemraCodeShapeTwins.c), each at least 0.65: "sieve_local" (the bound
+//   written the way game code is (bench/baseline/NemraCodeShapes.nr), each
+//   at least 0.65 ("body_arrays" at least 0.75): "sieve_local" (the bound
 //   a local), "body_arrays" (five bodies in parallel double arrays with
 //   Math.Sqrt), "scan" (foreach over 0..<#values and over the elements),
 //   "text" (a text built by += and interpolation).
@@ -26,18 +33,22 @@
 // Each ratio is read in the median row of the five repetitions; in each
 // round the two sides take turns at running first.
 // - BM_CompileAgainstGcc: the five replicated to about 200 functions:
-//   "speedup", gcc -O2 -c of the twins per function over tree to machine
-//   code per function (CompileToNative), at least 50. The chain from source
-//   (lexer, parser, tree creator, analysis, CompileToNative) is reported
-//   beside as "chain_us_per_function", on the same copies written in Nemra;
+//   "speedup", gcc -O2 -c of the plain twins per function over tree to
+//   machine code per function (CompileToNative), at least 50;
+//   "speedup_checked" the same against gcc -O2 -c of the checked twins
+//   (NemraCodeTwins.c). The chain from source (lexer, parser, tree creator,
+//   analysis, CompileToNative) is reported beside as
+//   "chain_us_per_function", on the same copies written in Nemra;
 //   "chain_ok" is 1 when the copies' sieve, trees and fib give the right
 //   results.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -46,6 +57,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "baseline/NemraCodePlainTwins.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "nemra/ast/Analysis.h"
@@ -97,7 +109,8 @@ void* twin_node_table = nullptr;
 void* twin_operator_new(int64_t size) { return NrOperatorNew(size); }
 void twin_release(void* object) { ReleaseStrongRef(object); }
 uint8_t twin_equality(const void* a, const void* b) { return EqualityTest(a, b); }
-// Math.Sqrt: one routine for both sides.
+// Math.Sqrt as the checked twins call it, out of line; also the native
+// behind the hand-built trees' Math.Sqrt, whose calls are an instruction.
 __attribute__((noinline)) double twin_sqrt(double value) { return std::sqrt(value); }
 void twin_object_assign(void* slot, void* reference) {
   void* old = LoadAt<void*>(slot, 0);
@@ -135,13 +148,20 @@ struct TPrograms {
   int functions = 0;  // MIR functions the compile makes
 };
 
+// Math.Sqrt of a double as the engine registers it: a native (here the
+// checked twins' routine) whose direct calls are one instruction.
+std::unique_ptr<FunctionDef> SqrtFunction() {
+  auto function =
+      FunctionDef::FunctionDefEngine(Name("Sqrt"), reinterpret_cast<uint64_t>(&twin_sqrt), Double(), {Double()});
+  function->isStatic = 1;
+  function->inlineCode = MIR_DSQRT;
+  return function;
+}
+
 TPrograms BuildPrograms(TTestEngineApi& api, TTreeBuilder& builder, const std::string& suffix) {
   TPrograms programs;
   ClassDef* math = api.AddClass(("Math" + suffix).c_str());
-  auto sqrtFunction = FunctionDef::FunctionDefEngine(Name("Sqrt"), reinterpret_cast<uint64_t>(&twin_sqrt), Double(),
-                                                     {Double()});
-  sqrtFunction->isStatic = 1;
-  FunctionDef* sqrtNative = api.AddFunction(math, std::move(sqrtFunction));
+  FunctionDef* sqrtNative = api.AddFunction(math, SqrtFunction());
 
   // Sieve: bool[] flags = new bool[n + 1]; count the numbers left unmarked.
   ClassDef* programsClass = builder.NewClass(("Programs" + suffix).c_str());
@@ -371,6 +391,11 @@ constexpr int32_t kShapeRounds = 100;
 constexpr int32_t kTreeMin = 4;
 constexpr int32_t kTreeMax = 14;
 constexpr int32_t kFibN = 27;
+constexpr int32_t kBodies = 5;
+constexpr int32_t kSieveLocalN = kSieveN;
+constexpr int32_t kScanValues = 10000;
+constexpr int32_t kScanRounds = 100;
+constexpr int32_t kTextNumbers = 200000;
 
 using TSieve = int32_t (*)(int32_t);
 using TMatMul = void (*)(void*, void*, void*, int32_t);
@@ -428,6 +453,91 @@ struct TTwinData {
   std::vector<std::vector<unsigned char>> shapeMemory{static_cast<size_t>(kShapes), std::vector<unsigned char>(32)};
 };
 
+// The plain twins' data: the matrices' values in arrays of their own, and
+// the bodies, shapes and values made as those programs make theirs.
+struct TPlainData {
+  TPlainData()
+      : bodies(plain_make_bodies(kBodies)),
+        shapes(plain_make_shapes(kShapes)),
+        values(plain_make_values(kScanValues)),
+        a(kMatrixN * kMatrixN),
+        b(kMatrixN * kMatrixN),
+        c(kMatrixN * kMatrixN) {
+    for (int i = 0; i < kMatrixN * kMatrixN; ++i) {
+      a[static_cast<size_t>(i)] = (i % 17) * 0.25;
+      b[static_cast<size_t>(i)] = (i % 13) - 6.0;
+    }
+  }
+  ~TPlainData() {
+    plain_free_bodies(bodies, kBodies);
+    plain_free_shapes(shapes, kShapes);
+    std::free(values);
+  }
+  TPlainData(const TPlainData&) = delete;
+  TPlainData& operator=(const TPlainData&) = delete;
+
+  plain_body** bodies;
+  plain_shape** shapes;
+  int32_t* values;
+  std::vector<double> a;
+  std::vector<double> b;
+  std::vector<double> c;
+};
+
+// The C side of a row: the plain twins, or the checked twins on copies of
+// our side's data; the matrices of our side are the checked twins'.
+class TCSide {
+ public:
+  TCSide(bool checked, void* ourBodies, void* ourValues)
+      : m_checked(checked), m_checkedData(ourBodies), m_checkedValues(kScanValues, 4) {
+    if (ourValues) {
+      std::memcpy(m_checkedValues.Elements<int32_t>(), static_cast<unsigned char*>(ourValues) + 24, 4 * kScanValues);
+    }
+  }
+  int32_t Sieve() { return m_checked ? twin_sieve(kSieveN) : plain_sieve(kSieveN); }
+  // The last element of the product.
+  double MatMul() {
+    if (m_checked) {
+      twin_matmul(m_checkedData.a.Object(), m_checkedData.b.Object(), m_checkedData.c.Object(), kMatrixN);
+      return m_checkedData.c.Elements<double>()[kMatrixN * kMatrixN - 1];
+    }
+    plain_matmul(m_plain.a.data(), m_plain.b.data(), m_plain.c.data(), kMatrixN);
+    return m_plain.c.back();
+  }
+  void Advance() {
+    if (m_checked) {
+      twin_advance(m_checkedData.bodies.Object(), kBodySteps, 0.001);
+    } else {
+      plain_advance(m_plain.bodies, kBodies, kBodySteps, 0.001);
+    }
+  }
+  // The first body's x.
+  double FirstX() const {
+    return m_checked ? LoadAt<double>(m_checkedData.bodyMemory[0].data(), 16) : m_plain.bodies[0]->x;
+  }
+  double Total() {
+    return m_checked ? twin_total(m_checkedData.shapes.Object(), kShapeRounds)
+                     : plain_total(m_plain.shapes, kShapes, kShapeRounds);
+  }
+  int32_t Trees() { return m_checked ? twin_trees(kTreeMin, kTreeMax) : plain_trees(kTreeMin, kTreeMax); }
+  int32_t Fib() { return m_checked ? twin_fib(kFibN) : plain_fib(kFibN); }
+  int32_t SieveLocal() { return m_checked ? twin_sieve_local(kSieveLocalN) : plain_sieve_local(kSieveLocalN); }
+  double BodyArrays() { return m_checked ? twin_body_arrays(kBodySteps, 0.001) : plain_body_arrays(kBodySteps, 0.001); }
+  int32_t Scan() {
+    return m_checked ? twin_scan(m_checkedValues.Object(), kScanRounds)
+                     : plain_scan(m_plain.values, kScanValues, kScanRounds);
+  }
+  int32_t Text() { return m_checked ? twin_text(kTextNumbers) : plain_text(kTextNumbers); }
+  // The checked twins' data, whose matrices our side multiplies too.
+  TTwinData& Checked() { return m_checkedData; }
+
+ private:
+  bool m_checked;
+  TTwinData m_checkedData;
+  TTwinArray m_checkedValues;
+  TPlainData m_plain;
+};
+
 // Each side's fastest run of each program. Which side runs first alternates
 // by round: the first program after the binary trees meets the allocator
 // with their freed nodes still to consolidate, and that cost would always
@@ -483,36 +593,33 @@ void BM_ProgramsAgainstGcc(benchmark::State& state) {
   auto trees = reinterpret_cast<TTrees>(programs.trees->entryPoint);
   auto fib = reinterpret_cast<TFib>(programs.fib->entryPoint);
 
-  // The bodies and shapes: ours made by the script, the twins' copies of them.
+  // The bodies and shapes: ours made by the script; the checked twins'
+  // copies of them, or the plain twins' own.
   void* ourBodies = reinterpret_cast<TMakeBodies>(programs.makeBodies->entryPoint)();
-  TTwinData twins(ourBodies);
   void* ourShapes = reinterpret_cast<TMakeShapes>(programs.makeShapes->entryPoint)(kShapes);
+  TCSide c(state.range(0) != 0, ourBodies, nullptr);
+  TTwinData& matrices = c.Checked();
 
   TAlternation times(6);
   bool same = true;
   for (auto _ : state) {
     int32_t mine = 0, twin = 0;
-    times.Both(0, [&] { mine = sieve(kSieveN); }, [&] { twin = twin_sieve(kSieveN); });
+    times.Both(0, [&] { mine = sieve(kSieveN); }, [&] { twin = c.Sieve(); });
     same = same && mine == twin;
     double corners[2] = {0, 0};
     times.Both(1, [&] {
-      matmul(twins.a.Object(), twins.b.Object(), twins.c.Object(), kMatrixN);
-      corners[0] = twins.c.Elements<double>()[kMatrixN * kMatrixN - 1];
-    }, [&] {
-      twin_matmul(twins.a.Object(), twins.b.Object(), twins.c.Object(), kMatrixN);
-      corners[1] = twins.c.Elements<double>()[kMatrixN * kMatrixN - 1];
-    });
+      matmul(matrices.a.Object(), matrices.b.Object(), matrices.c.Object(), kMatrixN);
+      corners[0] = matrices.c.Elements<double>()[kMatrixN * kMatrixN - 1];
+    }, [&] { corners[1] = c.MatMul(); });
     same = same && corners[0] == corners[1];
-    times.Both(2, [&] { advance(ourBodies, kBodySteps, 0.001); },
-               [&] { twin_advance(twins.bodies.Object(), kBodySteps, 0.001); });
-    same = same && LoadAt<double>(LoadAt<void*>(ourBodies, 24), 16) == LoadAt<double>(twins.bodyMemory[0].data(), 16);
+    times.Both(2, [&] { advance(ourBodies, kBodySteps, 0.001); }, [&] { c.Advance(); });
+    same = same && LoadAt<double>(LoadAt<void*>(ourBodies, 24), 16) == c.FirstX();
     double sumOurs = 0, sumTheirs = 0;
-    times.Both(3, [&] { sumOurs = total(ourShapes, kShapeRounds); },
-               [&] { sumTheirs = twin_total(twins.shapes.Object(), kShapeRounds); });
+    times.Both(3, [&] { sumOurs = total(ourShapes, kShapeRounds); }, [&] { sumTheirs = c.Total(); });
     same = same && sumOurs == sumTheirs;
-    times.Both(4, [&] { mine = trees(kTreeMin, kTreeMax); }, [&] { twin = twin_trees(kTreeMin, kTreeMax); });
+    times.Both(4, [&] { mine = trees(kTreeMin, kTreeMax); }, [&] { twin = c.Trees(); });
     same = same && mine == twin;
-    times.Both(5, [&] { mine = fib(kFibN); }, [&] { twin = twin_fib(kFibN); });
+    times.Both(5, [&] { mine = fib(kFibN); }, [&] { twin = c.Fib(); });
     same = same && mine == twin;
     times.NextRound();
   }
@@ -523,7 +630,15 @@ void BM_ProgramsAgainstGcc(benchmark::State& state) {
 }
 // Enough rounds for each side's fastest run, whatever the run's minimum time;
 // five repetitions, of which the median row holds each ratio's median.
-BENCHMARK(BM_ProgramsAgainstGcc)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+// "checked:0" against the plain twins, "checked:1" against the checked ones.
+BENCHMARK(BM_ProgramsAgainstGcc)
+    ->ArgName("checked")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(30)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 // [SECTION] The programs from source, as a game compiles and calls them
 // The engine API a game's start registers (RegisterEngineApi on a game
@@ -619,11 +734,6 @@ T EntryIn(const std::vector<ClassDef*>& classes, const std::string& cls, const c
   return nullptr;
 }
 
-constexpr int32_t kSieveLocalN = kSieveN;
-constexpr int32_t kScanValues = 10000;
-constexpr int32_t kScanRounds = 100;
-constexpr int32_t kTextNumbers = 200000;
-
 void BM_SourceAgainstGcc(benchmark::State& state) {
   TGameScripts game;
   const std::vector<ClassDef*> classes =
@@ -661,48 +771,39 @@ void BM_SourceAgainstGcc(benchmark::State& state) {
     state.SkipWithError("the programs' data could not be made");
     return;
   }
-  TTwinData twins(ourBodies);
-  TTwinArray twinValues(kScanValues, 4);
-  std::memcpy(twinValues.Elements<int32_t>(), static_cast<unsigned char*>(ourValues) + 24, 4 * kScanValues);
+  TCSide c(state.range(1) != 0, ourBodies, ourValues);
+  TTwinData& matrices = c.Checked();
 
   TAlternation times(10);
   bool same = true;
   for (auto _ : state) {
     int32_t mine = 0, twin = 0;
-    times.Both(0, [&] { call([&] { mine = sieve(kSieveN); }); }, [&] { twin = twin_sieve(kSieveN); });
+    times.Both(0, [&] { call([&] { mine = sieve(kSieveN); }); }, [&] { twin = c.Sieve(); });
     same = same && mine == twin;
     double corners[2] = {0, 0};
     times.Both(1, [&] {
-      call([&] { matmul(twins.a.Object(), twins.b.Object(), twins.c.Object(), kMatrixN); });
-      corners[0] = twins.c.Elements<double>()[kMatrixN * kMatrixN - 1];
-    }, [&] {
-      twin_matmul(twins.a.Object(), twins.b.Object(), twins.c.Object(), kMatrixN);
-      corners[1] = twins.c.Elements<double>()[kMatrixN * kMatrixN - 1];
-    });
+      call([&] { matmul(matrices.a.Object(), matrices.b.Object(), matrices.c.Object(), kMatrixN); });
+      corners[0] = matrices.c.Elements<double>()[kMatrixN * kMatrixN - 1];
+    }, [&] { corners[1] = c.MatMul(); });
     same = same && corners[0] == corners[1];
-    times.Both(2, [&] { call([&] { advance(ourBodies, kBodySteps, 0.001); }); },
-               [&] { twin_advance(twins.bodies.Object(), kBodySteps, 0.001); });
-    same = same && LoadAt<double>(LoadAt<void*>(ourBodies, 24), 16) == LoadAt<double>(twins.bodyMemory[0].data(), 16);
+    times.Both(2, [&] { call([&] { advance(ourBodies, kBodySteps, 0.001); }); }, [&] { c.Advance(); });
+    same = same && LoadAt<double>(LoadAt<void*>(ourBodies, 24), 16) == c.FirstX();
     double sumOurs = 0, sumTheirs = 0;
-    times.Both(3, [&] { call([&] { sumOurs = total(ourShapes, kShapeRounds); }); },
-               [&] { sumTheirs = twin_total(twins.shapes.Object(), kShapeRounds); });
+    times.Both(3, [&] { call([&] { sumOurs = total(ourShapes, kShapeRounds); }); }, [&] { sumTheirs = c.Total(); });
     same = same && sumOurs == sumTheirs;
-    times.Both(4, [&] { call([&] { mine = trees(kTreeMin, kTreeMax); }); },
-               [&] { twin = twin_trees(kTreeMin, kTreeMax); });
+    times.Both(4, [&] { call([&] { mine = trees(kTreeMin, kTreeMax); }); }, [&] { twin = c.Trees(); });
     same = same && mine == twin;
-    times.Both(5, [&] { call([&] { mine = fib(kFibN); }); }, [&] { twin = twin_fib(kFibN); });
+    times.Both(5, [&] { call([&] { mine = fib(kFibN); }); }, [&] { twin = c.Fib(); });
     same = same && mine == twin;
-    times.Both(6, [&] { call([&] { mine = sieveLocal(kSieveLocalN); }); },
-               [&] { twin = twin_sieve_local(kSieveLocalN); });
+    times.Both(6, [&] { call([&] { mine = sieveLocal(kSieveLocalN); }); }, [&] { twin = c.SieveLocal(); });
     same = same && mine == twin;
     double first[2] = {0, 0};
     times.Both(7, [&] { call([&] { first[0] = bodyArrays(kBodySteps, 0.001); }); },
-               [&] { first[1] = twin_body_arrays(kBodySteps, 0.001); });
+               [&] { first[1] = c.BodyArrays(); });
     same = same && first[0] == first[1];
-    times.Both(8, [&] { call([&] { mine = scan(ourValues, kScanRounds); }); },
-               [&] { twin = twin_scan(twinValues.Object(), kScanRounds); });
+    times.Both(8, [&] { call([&] { mine = scan(ourValues, kScanRounds); }); }, [&] { twin = c.Scan(); });
     same = same && mine == twin;
-    times.Both(9, [&] { call([&] { mine = text(kTextNumbers); }); }, [&] { twin = twin_text(kTextNumbers); });
+    times.Both(9, [&] { call([&] { mine = text(kTextNumbers); }); }, [&] { twin = c.Text(); });
     same = same && mine == twin;
     times.NextRound();
   }
@@ -721,11 +822,11 @@ void BM_SourceAgainstGcc(benchmark::State& state) {
   }
 }
 // "at_start:0" compiles with CompileNemraSource, "at_start:1" as the game's
-// start compiles what the editor stored.
+// start compiles what the editor stored; "checked:0" against the plain
+// twins, "checked:1" against the checked ones.
 BENCHMARK(BM_SourceAgainstGcc)
-    ->ArgName("at_start")
-    ->Arg(TGameScripts::kWhileRunning)
-    ->Arg(TGameScripts::kAtStart)
+    ->ArgNames({"at_start", "checked"})
+    ->ArgsProduct({{TGameScripts::kWhileRunning, TGameScripts::kAtStart}, {0, 1}})
     ->Iterations(30)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
@@ -734,33 +835,72 @@ BENCHMARK(BM_SourceAgainstGcc)
 // [SECTION] Compile time against gcc -O2 -c
 constexpr int kCopies = 10;
 
-// The twins' file with every function given the copy's number.
-std::string ReplicatedTwins(int& functions) {
-  const std::string source = ReadText(NEMRA_TWINS_SOURCE);
-  std::string out;
+// A twins' file for gcc: the declarations and helpers before headEnd once,
+// then kCopies copies of the programs from first up to last (the end of the
+// file when last is empty), every name of names given the copy's number.
+// functions counts the copies' functions.
+struct TTwinsFile {
+  const char* path;
+  const char* headEnd;
+  const char* first;
+  const char* last;
+  std::vector<std::string> names;
+  int functionsPerCopy;
+};
+
+bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::string ReplicatedTwins(const TTwinsFile& file, int& functions) {
+  const std::string source = ReadText(file.path);
+  const size_t headEnd = source.find(file.headEnd);
+  const size_t first = source.find(file.first);
+  const size_t last = *file.last ? source.find(file.last) : source.size();
   functions = 0;
-  const char* names[] = {"twin_sieve(", "twin_matmul(", "twin_advance(", "twin_rect_area(", "twin_circle_area(",
-                         "twin_total(", "twin_node_construct(", "twin_node_destroy(", "twin_make(", "twin_check(",
-                         "twin_trees(", "twin_fib("};
+  if (headEnd == std::string::npos || first == std::string::npos || last == std::string::npos) return {};
+  std::string out = source.substr(0, headEnd);
+  const std::string programs = source.substr(first, last - first);
   for (int copy = 0; copy < kCopies; ++copy) {
     std::string suffix = "_";
     suffix += std::to_string(copy);
-    suffix += '(';
-    std::string text = source;
-    for (const char* name : names) {
-      const std::string plain(name);
-      const std::string renamed = plain.substr(0, plain.size() - 1) + suffix;
-      for (size_t at = text.find(plain); at != std::string::npos; at = text.find(plain, at + renamed.size())) {
-        text.replace(at, plain.size(), renamed);
+    std::string text;
+    // Whole identifiers only: twin_sieve is not the start of twin_sieve_local.
+    for (size_t at = 0; at < programs.size();) {
+      if (!IsIdentifierChar(programs[at])) {
+        text += programs[at++];
+        continue;
       }
+      size_t end = at;
+      while (end < programs.size() && IsIdentifierChar(programs[end])) ++end;
+      const std::string word = programs.substr(at, end - at);
+      text += word;
+      if (std::find(file.names.begin(), file.names.end(), word) != file.names.end()) text += suffix;
+      at = end;
     }
-    // The declarations and helpers once: later copies start at the programs.
-    if (copy > 0) text = text.substr(text.find("/* [SECTION] Sieve */"));
     out += text;
-    functions += static_cast<int>(std::size(names));
+    functions += file.functionsPerCopy;
   }
   return out;
 }
+
+// The checked twins of the five programs and fib, and their plain twins
+// (without the four more programs, which the Nemra copies lack).
+const TTwinsFile kCheckedTwinsFile = {
+    NEMRA_TWINS_SOURCE,
+    "/* [SECTION] Sieve */",
+    "/* [SECTION] Sieve */",
+    "",
+    {"twin_sieve", "twin_matmul", "twin_advance", "twin_rect_area", "twin_circle_area", "twin_total",
+     "twin_node_construct", "twin_node_destroy", "twin_make", "twin_check", "twin_trees", "twin_fib"},
+    12};
+const TTwinsFile kPlainTwinsFile = {
+    NEMRA_PLAIN_TWINS_SOURCE,
+    "/* [SECTION] Data */",
+    "/* [SECTION] Sieve */",
+    "/* [SECTION] Sieve with a local bound */",
+    {"plain_sieve", "plain_matmul", "plain_advance", "plain_rect_area", "plain_circle_area", "plain_rect_table",
+     "plain_circle_table", "plain_total", "plain_make", "plain_check", "plain_free_tree", "plain_trees",
+     "plain_fib"},
+    11};
 
 // The Nemra programs, every "@" replaced by each copy's suffix.
 std::string ReplicatedPrograms() {
@@ -799,10 +939,7 @@ T EntryOf(const CompileResult& unit, const std::string& cls, const char* functio
 double ChainFromSource(const std::string& source, bool& ok) {
   TWorld world;
   ClassDef* math = world.api.AddClass("Math");
-  auto sqrtFunction = FunctionDef::FunctionDefEngine(Name("Sqrt"), reinterpret_cast<uint64_t>(&twin_sqrt), Double(),
-                                                     {Double()});
-  sqrtFunction->isStatic = 1;
-  world.api.AddFunction(math, std::move(sqrtFunction));
+  world.api.AddFunction(math, SqrtFunction());
   double seconds = -1;
   ok = false;
   {
@@ -843,17 +980,24 @@ double ChainFromSource(const std::string& source, bool& ok) {
   return seconds;
 }
 
+// gcc -O2 -c of a twins' file in the folder: its seconds, -1 when it failed.
+double TimeGcc(TTempFolder& folder, const char* name) {
+  const std::string source = std::string(name) + ".c";
+  const std::string object = std::string(name) + ".o";
+  return corv_bench::TimeProgram({NEMRA_TWINS_COMPILER, "-O2", "-c", "-I", NEMRA_BASELINE_DIR,
+                                  folder.Native(source.c_str()), "-o", folder.Native(object.c_str())});
+}
+
 void BM_CompileAgainstGcc(benchmark::State& state) {
   TTempFolder folder("corv-bench");
-  int twinFunctions = 0;
-  if (!folder.WriteFile("twins.c", ReplicatedTwins(twinFunctions))) {
+  int plainFunctions = 0, checkedFunctions = 0;
+  if (!folder.WriteFile("plain.c", ReplicatedTwins(kPlainTwinsFile, plainFunctions)) || plainFunctions == 0 ||
+      !folder.WriteFile("checked.c", ReplicatedTwins(kCheckedTwinsFile, checkedFunctions)) || checkedFunctions == 0) {
     state.SkipWithError("the twins could not be written");
     return;
   }
-  const std::vector<std::string> compile = {NEMRA_TWINS_COMPILER, "-O2", "-c", folder.Native("twins.c"), "-o",
-                                            folder.Native("twins.o")};
   const std::string programs = ReplicatedPrograms();
-  double ours = 1e9, theirs = 1e9, chain = 1e9;
+  double ours = 1e9, plain = 1e9, checked = 1e9, chain = 1e9;
   int ourFunctions = 0;
   bool chainOk = true;
   for (auto _ : state) {
@@ -878,19 +1022,24 @@ void BM_CompileAgainstGcc(benchmark::State& state) {
       }
       ours = std::min(ours, seconds);
     }
-    const double gcc = corv_bench::TimeProgram(compile);
-    if (gcc < 0) {
+    const double plainGcc = TimeGcc(folder, "plain");
+    const double checkedGcc = TimeGcc(folder, "checked");
+    if (plainGcc < 0 || checkedGcc < 0) {
       state.SkipWithError("gcc failed");
       return;
     }
-    theirs = std::min(theirs, gcc);
+    plain = std::min(plain, plainGcc);
+    checked = std::min(checked, checkedGcc);
   }
   const double oursPerFunction = ours / ourFunctions;
-  const double theirsPerFunction = theirs / twinFunctions;
+  const double plainPerFunction = plain / plainFunctions;
+  const double checkedPerFunction = checked / checkedFunctions;
   state.counters["functions"] = ourFunctions;
   state.counters["us_per_function"] = oursPerFunction * 1e6;
-  state.counters["gcc_us_per_function"] = theirsPerFunction * 1e6;
-  state.counters["speedup"] = theirsPerFunction / oursPerFunction;
+  state.counters["gcc_us_per_function"] = plainPerFunction * 1e6;
+  state.counters["speedup"] = plainPerFunction / oursPerFunction;
+  state.counters["gcc_checked_us_per_function"] = checkedPerFunction * 1e6;
+  state.counters["speedup_checked"] = checkedPerFunction / oursPerFunction;
   state.counters["chain_us_per_function"] = chain < 1e9 ? chain / ourFunctions * 1e6 : -1;
   state.counters["chain_ok"] = chainOk ? 1 : 0;
 }

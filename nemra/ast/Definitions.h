@@ -51,6 +51,11 @@ class FunctionDef : public INode {
   // An engine function that may run script code before it returns (calls
   // back into scripts, raises their events, releases script objects).
   uint8_t runsScriptCode = 0;
+  // An engine function whose direct calls the code generator may emit as
+  // this MIR instruction, which gives the native's result (Math.Sqrt as
+  // MIR_DSQRT); 0 for none. The native stays: a function value calls it, as
+  // does code for a machine without the instruction.
+  int32_t inlineCode = 0;
   uint8_t virtualMode = kVirtualNone;
   uint8_t isStatic = 0;
   uint8_t isChecked = 0;  // A

@@ -456,6 +456,42 @@ bool EmitDefinitionCall(CodeGenContext& context, FunctionCallNode& call, IndexNo
   return false;
 }
 
+// A call of a static native that one MIR instruction stands for (Math.Sqrt
+// as MIR_DSQRT): the arguments as road C evaluates them, then the
+// instruction in place of the call. Not where the machine lacks the
+// instruction: the native is called.
+bool IsInstructionCall(const CodeGenContext& context, FunctionDef* function, const FunctionCallNode& call,
+                       const IndexNode& callee) {
+  if (!function || function->inlineCode <= 0 || function->inlineCode >= MIR_INSN_BOUND || !function->isStatic) {
+    return false;
+  }
+  const bool throughClass =
+      !callee.object || TypeOfNode(callee.object.get()).EffectiveKind() == kNemraKindClassOf;
+  const TypeDesc callType = CallTypeOf(function);
+  return throughClass && !callType.args.empty() && call.arguments.size() == callType.args.size() - 1 &&
+         (call.arguments.size() == 1 || call.arguments.size() == 2) &&
+         MIR_insn_available_p(context.ctx, static_cast<MIR_insn_code_t>(function->inlineCode));
+}
+
+bool EmitInstructionCall(CodeGenContext& context, FunctionCallNode& call, FunctionDef& function) {
+  const TypeDesc callType = CallTypeOf(&function);
+  std::vector<MIR_op_t> values;
+  for (size_t i = 0; i < call.arguments.size(); ++i) {
+    EmitValue(call.arguments[i].get(), context, &callType.args[i]);
+    values.push_back(context.result);
+  }
+  const MIR_op_t place = ResultTemporary(context, ResultTypeOf(callType));
+  const auto code = static_cast<MIR_insn_code_t>(function.inlineCode);
+  if (values.size() == 2) {
+    context.Emit(code, place, values[0], values[1]);
+  } else {
+    context.Emit(code, place, values[0]);
+  }
+  context.result = place;
+  context.resultOwned = 0;
+  return false;
+}
+
 bool EmitCallNode(INode& node, CodeGenContext& context, const TEmitRequest& request) {
   auto& call = static_cast<FunctionCallNode&>(node);
   if (call.rewrite) return call.rewrite->EmitMir(context, request);
@@ -474,6 +510,7 @@ bool EmitCallNode(INode& node, CodeGenContext& context, const TEmitRequest& requ
     const TypeDesc callType = call.type.args.empty() ? function->signature : call.type;
     return EmitIntrinsic(context, static_cast<int32_t>(function->nativeAddress), callType, operands, request);
   }
+  if (IsInstructionCall(context, function, call, *access)) return EmitInstructionCall(context, call, *function);
   return EmitDefinitionCall(context, call, *access, request);
 }
 

@@ -39,7 +39,7 @@ void CodeGenContext::EmitRangeCheck(const MIR_op_t& index, const MIR_op_t& array
   const MIR_op_t base = InRegister(array, "array");
   MIR_insn_t passed = NewLabel();
   // Unsigned: a negative index is above every length.
-  Emit(MIR_UBLT, LabelOp(passed), index, Mem(MIR_T_I64, kArrayLengthOffset, base));
+  Emit(MIR_UBLT, LabelOp(passed), index, ArrayCount(base));
   MIR_op_t operands[2] = {Proto(MIR_T_UNDEF, {}), ImportOwned("rangecheck_fail", TNativeReturn::Never)};
   EmitCallRaw(operands[0], 2, operands);
   PlaceLabel(passed);

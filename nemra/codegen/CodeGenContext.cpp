@@ -13,6 +13,7 @@
 
 #include "nemra/ast/NameTable.h"
 #include "nemra/codegen/ImportAddressMap.h"
+#include "nemra/codegen/ScriptLayouts.h"
 
 CodeGenContext::CodeGenContext() : ctx(MirState().context) {}
 
@@ -249,6 +250,11 @@ MIR_op_t CodeGenContext::IntOp(int64_t value) const { return MIR_new_int_op(ctx,
 MIR_op_t CodeGenContext::Mem(MIR_type_t type, int64_t displacement, const MIR_op_t& base) const {
   assert(IsRegister(base));
   return MIR_new_mem_op(ctx, type, displacement, base.u.reg, 0, 0);
+}
+
+MIR_op_t CodeGenContext::ArrayCount(const MIR_op_t& array) const {
+  assert(IsRegister(array));
+  return MIR_new_immutable_mem_op(ctx, MIR_T_I64, kArrayLengthOffset, array.u.reg, 0, 0);
 }
 
 MIR_op_t CodeGenContext::InRegister(const MIR_op_t& value, const char* purpose) {

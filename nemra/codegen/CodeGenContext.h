@@ -196,6 +196,9 @@ class CodeGenContext {
   MIR_op_t RegOp(int32_t reg) const;
   MIR_op_t IntOp(int64_t value) const;
   MIR_op_t Mem(MIR_type_t type, int64_t displacement, const MIR_op_t& base) const;
+  // The element count of the array in `array` (a register): memory that
+  // never changes once the array is made, which level 2 reads once.
+  MIR_op_t ArrayCount(const MIR_op_t& array) const;
   // The value in a register: the operand itself when it is one, else a new
   // temporary that receives it.
   MIR_op_t InRegister(const MIR_op_t& value, const char* purpose);

@@ -292,7 +292,7 @@ void EmitArrayLoop(CodeGenContext& context, ForeachNode& loop, MIR_insn_t breakL
   context.Emit(MIR_MOV, index, context.IntOp(0));
   const MIR_op_t array = EmitCollection(context, loop.collection.get(), "feobj");
   if (collectionType.IsRefCounted()) context.EmitNullCheck(array);
-  context.Emit(MIR_MOV, upper, context.Mem(MIR_T_I64, kArrayLengthOffset, array));
+  context.Emit(MIR_MOV, upper, context.ArrayCount(array));
   const MIR_op_t value = OpenCountedLoop(context, loop, index, upper, top, breakLabel, continueLabel, element);
   context.Emit(MIR_MUL, address, index, context.IntOp(size));
   context.Emit(MIR_ADD, address, address, context.IntOp(kArrayElementsOffset));

@@ -197,7 +197,7 @@ bool EmitArrayAccess(CodeGenContext& context, IndexNode& access, const TEmitRequ
     } else {
       const MIR_op_t place =
           context.AllocResult(&SharedTypes().longType, request.destination, "arridx", TResultFlags::NoRelease);
-      context.Emit(MIR_MOV, place, context.Mem(MIR_T_I64, kArrayLengthOffset, array));
+      context.Emit(MIR_MOV, place, context.ArrayCount(array));
       context.result = place;
     }
     context.resultOwned = 1;

@@ -208,6 +208,7 @@ void AddMethods(ClassDef& cls, const NativeClassDesc& desc) {
         AddNativeFunction(&cls, binding.name, address, result, std::move(parameters), binding.isStatic == 0, names);
     if (binding.isVirtual) function->virtualMode = kVirtualVirtual;
     function->runsScriptCode = binding.runsScriptCode;
+    function->inlineCode = binding.inlineCode;
   }
 }
 

@@ -812,6 +812,29 @@ void TAssembler::Unary(const TIns& ins) {
         WriteFloat(dst, d, dbl);
       }
       break;
+    case TOperation::Sqrt:
+    case TOperation::Abs:
+    case TOperation::Floor:
+    case TOperation::Ceil:
+    case TOperation::Trunc: {
+      // In place on a copy of the input: an SSE scalar operation keeps the
+      // upper part of its destination, which ties it to whatever wrote the
+      // register last unless the copy (a move from memory clears the rest)
+      // wrote it.
+      const bool dbl = info.in == TClass::Double;
+      const x86::Xmm d = FOut(dst);
+      FMove(d, FOperand(src, dbl), dbl);
+      if (info.operation == TOperation::Sqrt) {
+        m_a.emit(dbl ? x86::Inst::kIdSqrtsd : x86::Inst::kIdSqrtss, d, d);
+      } else if (info.operation == TOperation::Abs) {
+        const uint64_t mask[2] = {dbl ? 0x7FFFFFFFFFFFFFFFull : 0x7FFFFFFFull, 0};
+        m_a.andps(d, Constant(mask, 16));
+      } else {
+        m_a.emit(dbl ? x86::Inst::kIdRoundsd : x86::Inst::kIdRoundss, d, d, Imm(RoundingMode(info.operation)));
+      }
+      WriteFloat(dst, d, dbl);
+      break;
+    }
     default: Fail("unsupported unary instruction"); break;
   }
 }
@@ -1003,6 +1026,8 @@ void TAssembler::BinaryFloat(const TIns& ins) {
   TOp a = ins.ops[1];
   TOp b = ins.ops[2];
   const x86::Xmm dx = FOut(dst);
+  // MIN gives b when b < a: minsd's a < b ? a : b with the two exchanged.
+  if (info.operation == TOperation::Min) std::swap(a, b);
   const bool commutative = info.operation == TOperation::Add || info.operation == TOperation::Mul;
   if (commutative && dx != kX1 && InXmm(b, dx) && !InXmm(a, dx)) std::swap(a, b);
   const x86::Xmm w = InXmm(b, dx) && !InXmm(a, dx) ? kX1 : dx;
@@ -1020,6 +1045,8 @@ void TAssembler::BinaryFloat(const TIns& ins) {
     case TOperation::Sub: id = dbl ? x86::Inst::kIdSubsd : x86::Inst::kIdSubss; break;
     case TOperation::Mul: id = dbl ? x86::Inst::kIdMulsd : x86::Inst::kIdMulss; break;
     case TOperation::Div: id = dbl ? x86::Inst::kIdDivsd : x86::Inst::kIdDivss; break;
+    case TOperation::Max: id = dbl ? x86::Inst::kIdMaxsd : x86::Inst::kIdMaxss; break;
+    case TOperation::Min: id = dbl ? x86::Inst::kIdMinsd : x86::Inst::kIdMinss; break;
     default: Fail("unsupported float instruction"); return;
   }
   m_a.emit(id, w, rb);

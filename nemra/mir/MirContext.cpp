@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "base/Log.h"
 #include "nemra/mir/MirInternal.h"
@@ -67,7 +68,8 @@ const char* const kCodeNames[] = {
     "ublts", "fblt", "dblt", "ldblt", "ble", "bles", "uble", "ubles", "fble", "dble", "ldble", "bgt", "bgts",
     "ubgt", "ubgts", "fbgt", "dbgt", "ldbgt", "bge", "bges", "ubge", "ubges", "fbge", "dbge", "ldbge", "call",
     "inline", "switch", "ret", "alloca", "bstart", "bend", "va_arg", "va_block_arg", "va_start", "va_end",
-    "label", "unspec", "phi", "invalid"};
+    "label", "unspec", "phi", "invalid", "fsqrt", "dsqrt", "fabs", "dabs", "ffloor", "dfloor", "fceil", "dceil",
+    "ftrunc", "dtrunc", "fmax", "dmax", "fmin", "dmin"};
 static_assert(sizeof(kCodeNames) / sizeof(kCodeNames[0]) == MIR_INSN_BOUND);
 
 struct TCodeTable {
@@ -116,6 +118,17 @@ struct TCodeTable {
     Set(MIR_NEGS, TShape::Unary, TOperation::Neg, TClass::Int, TClass::Int, true);
     Set(MIR_FNEG, TShape::Unary, TOperation::Neg, TClass::Float, TClass::Float);
     Set(MIR_DNEG, TShape::Unary, TOperation::Neg, TClass::Double, TClass::Double);
+    // The additions: the F form, then the D form of each.
+    const std::pair<int, TOperation> additions[] = {
+        {MIR_FSQRT, TOperation::Sqrt}, {MIR_FABS, TOperation::Abs},     {MIR_FFLOOR, TOperation::Floor},
+        {MIR_FCEIL, TOperation::Ceil}, {MIR_FTRUNC, TOperation::Trunc}, {MIR_FMAX, TOperation::Max},
+        {MIR_FMIN, TOperation::Min}};
+    for (const auto& [code, operation] : additions) {
+      const TShape shape = operation == TOperation::Max || operation == TOperation::Min ? TShape::Binary
+                                                                                           : TShape::Unary;
+      Set(code, shape, operation, TClass::Float, TClass::Float);
+      Set(code + 1, shape, operation, TClass::Double, TClass::Double);
+    }
     Arithmetic(MIR_ADD, TOperation::Add, true);
     Arithmetic(MIR_SUB, TOperation::Sub, true);
     Arithmetic(MIR_MUL, TOperation::Mul, true);
@@ -155,6 +168,8 @@ const TCodeTable g_codes;
 const TCodeInfo* const g_codeInfo = g_codes.info;
 
 bool IsComparison(TOperation operation) { return operation >= TOperation::Eq; }
+
+bool IsRounding(MIR_insn_code_t code) { return code >= MIR_FFLOOR && code <= MIR_DTRUNC; }
 
 // [SECTION] Errors
 void ReportError(MIR_context_t ctx, TMirModule* module, const char* format, ...) {
@@ -298,7 +313,11 @@ MIR_func_t FuncOf(MIR_context_t ctx, MIR_item_t item, const char* what) {
 }  // namespace
 
 // [SECTION] Context and modules
-MIR_context_t MIR_init(void) { return new (std::nothrow) MIR_context(); }
+MIR_context_t MIR_init(void) {
+  MIR_context_t ctx = new (std::nothrow) MIR_context();
+  if (ctx) ctx->sse41 = HostHasSse41();
+  return ctx;
+}
 
 void MIR_finish(MIR_context_t ctx) {
   if (!ctx) return;
@@ -633,6 +652,13 @@ MIR_op_t MIR_new_mem_op(MIR_context_t, MIR_type_t type, MIR_disp_t disp, MIR_reg
   return op;
 }
 
+MIR_op_t MIR_new_immutable_mem_op(MIR_context_t ctx, MIR_type_t type, MIR_disp_t disp, MIR_reg_t base,
+                                  MIR_reg_t index, MIR_scale_t scale) {
+  MIR_op_t op = MIR_new_mem_op(ctx, type, disp, base, index, scale);
+  op.u.mem.immutable = 1;
+  return op;
+}
+
 MIR_op_t MIR_new_ref_op(MIR_context_t ctx, MIR_item_t item) {
   if (!item) ReportError(ctx, nullptr, "reference to no item");
   MIR_op_t op = OperandOf(MIR_OP_REF);
@@ -730,4 +756,13 @@ void MIR_set_noreturn(MIR_context_t ctx, MIR_item_t import_item) {
 
 void MIR_set_division_handler(MIR_context_t ctx, void (*handler)(void)) {
   if (ctx) ctx->divisionHandler = handler;
+}
+
+int MIR_insn_available_p(MIR_context_t ctx, MIR_insn_code_t code) {
+  if (!ctx || CodeInfo(code).shape == TShape::Invalid || CodeInfo(code).internal) return 0;
+  return !IsRounding(code) || ctx->sse41;
+}
+
+void MIR_set_sse41(MIR_context_t ctx, int on) {
+  if (ctx) ctx->sse41 = on != 0 && HostHasSse41();
 }

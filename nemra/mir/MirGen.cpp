@@ -268,6 +268,11 @@ bool GenerateModule(MIR_context_t ctx, TMirModule* module) {
   }
 }
 
+bool HostHasSse41() {
+  static const bool has = asmjit::CpuInfo::host().features().x86().hasSSE4_1();
+  return has;
+}
+
 void ReleaseCode(MIR_context_t ctx) {
   asmjit::JitRuntime& runtime = SharedJitRuntime();
   for (auto& module : ctx->modules) {

@@ -88,6 +88,8 @@ enum class TClass : uint8_t { Int, Float, Double };
 enum class TOperation : uint8_t {
   None, Mov, I2F, I2D, F2I, D2I, F2D, D2F, Neg, Ext32,
   Add, Sub, Mul, Div, Mod, And, Or, Xor, Lsh, Rsh,
+  Sqrt, Abs, Floor, Ceil, Trunc, Max, Min,  // the additions (F and D only)
+  // The comparisons last (IsComparison).
   Eq, Ne, Lt, Le, Gt, Ge, Ult,
 };
 
@@ -109,6 +111,10 @@ inline const TCodeInfo& CodeInfo(MIR_insn_code_t code) {
   return g_codeInfo[at < kBound ? at : kBound];
 }
 bool IsComparison(TOperation operation);
+// FFLOOR ... DTRUNC, which need SSE4.1.
+bool IsRounding(MIR_insn_code_t code);
+// Whether the machine has SSE4.1 (MirGen.cpp, from AsmJit's CPU detection).
+bool HostHasSse41();
 
 }  // namespace mir
 
@@ -128,6 +134,7 @@ struct MIR_context {
   void (*divisionHandler)(void) = nullptr;
   std::vector<void*> thunks;  // MIR_ff_call's code in the JIT runtime
   uint64_t translations = 0;  // marks the labels of the function being read
+  bool sse41 = false;         // the rounding additions may be used (MIR_set_sse41)
 };
 
 namespace mir {

@@ -6,9 +6,11 @@
 //   TranslateFunction   MIR insn list -> TFuncIr, every operand checked
 //   InlineCalls         level 2: small callees copied into their callers
 //   OptimizeFunction    level 2: loads split out, no-return calls out of
-//                       line, jumps simplified, loops rotated, invariant
-//                       loads and checks hoisted, array indices reduced
-//   VersionLoops        level 2: loops without the checks their range proves
+//                       line, jumps simplified, loops rotated, checks and
+//                       reads an earlier one gave dropped, invariant loads
+//                       and checks hoisted, array indices reduced
+//   VersionLoops        level 2: loops of any size without the checks the
+//                       ranges of their indices prove
 //   CleanUpFunction     level 2: dead code, folded loads, jumps
 //   FoldAddresses       level 2: address additions into memory operands
 //   ComputeWidths       which registers are used beyond their low 32 bits
@@ -30,6 +32,7 @@ struct TOp {
   TOpKind kind = TOpKind::None;
   uint8_t memType = 0;  // Mem: MIR_type_t
   uint8_t scale = 0;    // Mem: 1, 2, 4 or 8 with an index, else 0
+  uint8_t immutable = 0;  // Mem: MIR_new_immutable_mem_op's, read only
   uint32_t reg = 0;     // Reg: the register; Mem: the base (0 none)
   uint32_t index = 0;   // Mem: the index register (0 none)
   union {
@@ -130,6 +133,39 @@ inline bool IsCondBranch(const TIns& ins) {
 inline bool EndsFlow(const TIns& ins) { return IsJump(ins) || ins.code == MIR_RET || IsNoreturnCall(ins); }
 inline bool EndsBlock(const TIns& ins) { return EndsFlow(ins) || IsCondBranch(ins); }
 
+// [SECTION] Checks: branches to an out-of-line failure (a cold label)
+inline bool IsCheck(const TFuncIr& ir, const TIns& ins) {
+  return IsCondBranch(ins) && ins.ops[0].kind == TOpKind::Label && ir.coldLabel[ins.ops[0].label];
+}
+
+// The register a null check ("jump to the failure when r is 0") tests, 0 when
+// the branch is no such check.
+inline uint32_t NullChecked(const TIns& ins) {
+  const bool negate = (ins.flags & kNegate) != 0;
+  if (ins.code == MIR_BF || ins.code == MIR_BT) {
+    return ins.ops[1].IsReg() && ((ins.code == MIR_BF) != negate) ? ins.ops[1].reg : 0;
+  }
+  if (ins.code != MIR_BEQ && ins.code != MIR_BNE) return 0;
+  if ((ins.code == MIR_BEQ) == negate) return 0;
+  if (ins.ops[1].IsReg() && ins.ops[2].kind == TOpKind::Int && ins.ops[2].i == 0) return ins.ops[1].reg;
+  if (ins.ops[2].IsReg() && ins.ops[1].kind == TOpKind::Int && ins.ops[1].i == 0) return ins.ops[2].reg;
+  return 0;
+}
+
+// Is the branch a range check, "jump to the failure unless (u64) index <
+// count"? (As the generator emits it, before loads are split out, the
+// count is a memory operand.)
+inline bool IsRangeCheck(const TFuncIr& ir, const TIns& ins) {
+  return ins.code == MIR_UBLT && (ins.flags & kNegate) && IsCheck(ir, ins);
+}
+
+// The register that a memory access proves non-null: the base of an operand
+// without index whose displacement lies in the first page, which no object
+// occupies (the access faults when the base is 0); 0 for any other operand.
+inline uint32_t DereferencedBase(const TOp& op) {
+  return op.IsMem() && op.reg && !op.index && op.i >= 0 && op.i < 4096 ? op.reg : 0;
+}
+
 // The register an instruction writes, 0 when none.
 inline uint32_t Def(const TFuncIr& ir, const TIns& ins) {
   if (ins.code == kNop) return 0;
@@ -187,8 +223,9 @@ void ForEachUsedReg(TFuncIr& ir, TIns& ins, F f) {
 // failed) when one is malformed.
 bool TranslateFunction(MIR_context_t ctx, MIR_item_t item, TFuncIr& ir);
 void OptimizeFunction(TFuncIr& ir);
-// Level 2: innermost loops whose range checks their range proves run a copy
-// without them where a test before the loop allows it (MirVersion.cpp).
+// Level 2: loops (of any size and nesting) whose range checks the ranges of
+// their indices prove run a copy without them where a test before the loop
+// allows it (MirVersion.cpp).
 void VersionLoops(TFuncIr& ir);
 // Level 2: dead computations out, float loads folded, jumps simplified.
 void CleanUpFunction(TFuncIr& ir);

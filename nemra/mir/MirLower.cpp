@@ -416,6 +416,25 @@ void TLowering::Unary(const TIns& ins) {
         FFinish(dst, d, dbl);
       }
       break;
+    case TOperation::Sqrt:
+    case TOperation::Abs:
+    case TOperation::Floor:
+    case TOperation::Ceil:
+    case TOperation::Trunc: {
+      const bool dbl = info.in == TClass::Double;
+      x86::Xmm d = FOut(dst, dbl);
+      FMove(d, FOperand(src, dbl), dbl);
+      if (info.operation == TOperation::Sqrt) {
+        m_cc.emit(dbl ? x86::Inst::kIdSqrtsd : x86::Inst::kIdSqrtss, d, d);
+      } else if (info.operation == TOperation::Abs) {
+        const uint64_t mask[2] = {dbl ? 0x7FFFFFFFFFFFFFFFull : 0x7FFFFFFFull, 0};
+        m_cc.andps(d, m_cc.newConst(ConstPoolScope::kLocal, mask, sizeof mask));
+      } else {
+        m_cc.emit(dbl ? x86::Inst::kIdRoundsd : x86::Inst::kIdRoundss, d, d, Imm(RoundingMode(info.operation)));
+      }
+      FFinish(dst, d, dbl);
+      break;
+    }
     default: Fail("unsupported unary instruction"); break;
   }
 }
@@ -577,6 +596,8 @@ void TLowering::BinaryFloat(const TIns& ins) {
   const TOp& dst = ins.ops[0];
   TOp a = ins.ops[1];
   TOp b = ins.ops[2];
+  // MIN gives b when b < a: minsd's a < b ? a : b with the two exchanged.
+  if (info.operation == TOperation::Min) std::swap(a, b);
   const bool commutative = info.operation == TOperation::Add || info.operation == TOperation::Mul;
   if (commutative && dst.kind == TOpKind::Reg && Uses(b, dst.reg) && !Uses(a, dst.reg)) std::swap(a, b);
   x86::Xmm d = dst.kind == TOpKind::Reg && !(Uses(b, dst.reg) && !Uses(a, dst.reg))
@@ -590,6 +611,8 @@ void TLowering::BinaryFloat(const TIns& ins) {
     case TOperation::Sub: id = dbl ? x86::Inst::kIdSubsd : x86::Inst::kIdSubss; break;
     case TOperation::Mul: id = dbl ? x86::Inst::kIdMulsd : x86::Inst::kIdMulss; break;
     case TOperation::Div: id = dbl ? x86::Inst::kIdDivsd : x86::Inst::kIdDivss; break;
+    case TOperation::Max: id = dbl ? x86::Inst::kIdMaxsd : x86::Inst::kIdMaxss; break;
+    case TOperation::Min: id = dbl ? x86::Inst::kIdMinsd : x86::Inst::kIdMinss; break;
     default: Fail("unsupported float instruction"); return;
   }
   m_cc.emit(id, d, rb);

@@ -1,7 +1,7 @@
 // Level 2 of the MIR layer's generator, on one function's working form, in
 // two passes of the driver's list: OptimizeFunction (SplitMemoryInputs to
-// DropRedundantChecks) and, after the loops are versioned, CleanUpFunction
-// (RemoveDeadCode, FoldLoads and a last SimplifyJumps):
+// the second DropRepeatedChecks) and, after the loops are versioned,
+// CleanUpFunction (RemoveDeadCode, FoldLoads and a last SimplifyJumps):
 //
 //   SplitMemoryInputs    memory inputs of anything but a move become loads,
 //                        memory results stores, so loads can move alone
@@ -12,12 +12,15 @@
 //   RotateLoops          "P: test; b<!c> E; B: body; jmp P; E:" tests at
 //                        the bottom: the jump becomes "test; b<c> B" (the
 //                        test's checks copied with it)
+//   DropRepeatedChecks   checks an earlier check or access already passed,
+//                        repeated reads of immutable memory (MirChecks.cpp)
 //   OptimizeLoops        innermost first: invariant computations and loads
 //                        and the null and range checks that every iteration
 //                        meets before any side effect move to the loop's
 //                        preheader; products of an induction variable and
 //                        an invariant become variables of their own
-//   DropRedundantChecks  a null check dominated by one of the same register
+//   DropRepeatedChecks   again, over the preheaders' checks and reads
+//                        (when the loops changed)
 //   RemoveDeadCode       computations whose result nothing reads
 //   FoldLoads            a float load used once by the next operation
 //                        becomes that operation's memory operand
@@ -28,16 +31,19 @@
 // Loads are hoisted only past stores of other memory types (the generator
 // reads memory with the type it wrote it with), never past a call, never
 // from the frame, and only from an object a hoisted or dominating null check
-// has proved present. A hoisted check can report its failure before another
-// check of the same iteration would have (the call fails either way).
+// or access has proved present; reads of immutable memory (an array's count)
+// are hoisted past stores and calls alike. A hoisted check can report its
+// failure before another check of the same iteration would have (the call
+// fails either way).
 //
-// [SECTION] Helpers   [SECTION] Straight passes   [SECTION] Control flow graph
-// [SECTION] Loops     [SECTION] Redundant checks   [SECTION] Entry
+// [SECTION] Helpers   [SECTION] Straight passes   [SECTION] Loops
+// [SECTION] Entry
+// (the control flow graph and the loops it finds: MirCfg.h)
 #include <algorithm>
 #include <span>
 
 #include "base/Flags.h"
-#include "nemra/mir/MirIr.h"
+#include "nemra/mir/MirCfg.h"
 
 namespace mir {
 
@@ -97,20 +103,6 @@ bool HasSideEffect(const TIns& ins) {
     }
   }
   return false;
-}
-
-// The register a null check ("jump to the failure when r is 0") tests, 0 when
-// the branch is no such check.
-uint32_t NullChecked(const TIns& ins) {
-  const bool negate = (ins.flags & kNegate) != 0;
-  if (ins.code == MIR_BF || ins.code == MIR_BT) {
-    return ins.ops[1].IsReg() && ((ins.code == MIR_BF) != negate) ? ins.ops[1].reg : 0;
-  }
-  if (ins.code != MIR_BEQ && ins.code != MIR_BNE) return 0;
-  if ((ins.code == MIR_BEQ) == negate) return 0;
-  if (ins.ops[1].IsReg() && ins.ops[2].kind == TOpKind::Int && ins.ops[2].i == 0) return ins.ops[1].reg;
-  if (ins.ops[2].IsReg() && ins.ops[1].kind == TOpKind::Int && ins.ops[1].i == 0) return ins.ops[2].reg;
-  return 0;
 }
 
 void Compact(TFuncIr& ir) {
@@ -309,193 +301,7 @@ void RotateLoops(TFuncIr& ir) {
   }
 }
 
-// [SECTION] Control flow graph
-struct TBlock {
-  uint32_t first = 0, end = 0;  // instructions [first, end)
-  int succ[2] = {-1, -1};
-  uint32_t predFirst = 0, predCount = 0;  // in TCfg's predecessor list
-  int idom = -1;
-  int rpo = -1;  // position in reverse postorder, -1 when unreachable
-  bool cold = false;
-};
-
-class TCfg {
- public:
-  void Build(const TFuncIr& ir);
-  bool Dominates(int a, int b) const {
-    if (m_blocks[b].rpo < 0) return false;
-    for (int x = b;; x = m_blocks[x].idom) {
-      if (x == a) return true;
-      if (x == 0 || x < 0) return false;
-    }
-  }
-  // Does position (a block, an instruction) come before and dominate another?
-  bool Dominates(int blockA, uint32_t a, int blockB, uint32_t b) const {
-    return blockA == blockB ? a < b : Dominates(blockA, blockB);
-  }
-  int BlockOf(uint32_t label) const { return m_blockOfLabel[label]; }
-  std::span<const int> Preds(int b) const {
-    return {m_preds.data() + m_blocks[b].predFirst, m_blocks[b].predCount};
-  }
-  std::vector<TBlock>& Blocks() { return m_blocks; }
-  const std::vector<int>& Order() const { return m_order; }
-  const std::vector<int>& BlockOfIns() const { return m_blockOfIns; }
-
- private:
-  std::vector<TBlock> m_blocks;
-  std::vector<int> m_blockOfLabel;
-  std::vector<int> m_blockOfIns;
-  std::vector<int> m_order;  // blocks in reverse postorder
-  std::vector<int> m_preds;
-};
-
-void TCfg::Build(const TFuncIr& ir) {
-  const std::vector<TIns>& ins = ir.ins;
-  m_blocks.clear();
-  m_blockOfLabel.assign(ir.labelCount, -1);
-  m_blockOfIns.assign(ins.size(), -1);
-  for (uint32_t i = 0; i < ins.size(); ++i) {
-    const bool leader = i == 0 || (IsLabel(ins[i]) && !IsLabel(ins[i - 1])) || EndsBlock(ins[i - 1]);
-    if (leader) {
-      if (!m_blocks.empty()) m_blocks.back().end = i;
-      m_blocks.emplace_back();
-      m_blocks.back().first = i;
-      m_blocks.back().cold = IsLabel(ins[i]) && ir.coldLabel[ins[i].ops[0].label];
-    }
-    m_blockOfIns[i] = static_cast<int>(m_blocks.size() - 1);
-    if (IsLabel(ins[i])) m_blockOfLabel[ins[i].ops[0].label] = static_cast<int>(m_blocks.size() - 1);
-  }
-  if (!m_blocks.empty()) m_blocks.back().end = static_cast<uint32_t>(ins.size());
-  const int count = static_cast<int>(m_blocks.size());
-  for (int b = 0; b < count; ++b) {
-    TBlock& block = m_blocks[b];
-    const TIns& last = ins[block.end - 1];
-    const int next = b + 1 < count ? b + 1 : -1;
-    if (IsJump(last)) {
-      block.succ[0] = m_blockOfLabel[last.ops[0].label];
-    } else if (IsCondBranch(last)) {
-      block.succ[0] = m_blockOfLabel[last.ops[0].label];
-      block.succ[1] = next;
-    } else if (!EndsFlow(last)) {
-      block.succ[0] = next;
-    }
-    for (int s : block.succ) {
-      if (s >= 0) ++m_blocks[s].predCount;
-    }
-  }
-  // Predecessors in one list, each block's run after the previous one's.
-  uint32_t runs = 0;
-  for (TBlock& block : m_blocks) {
-    block.predFirst = runs;
-    runs += block.predCount;
-    block.predCount = 0;
-  }
-  m_preds.assign(runs, -1);
-  for (int b = 0; b < count; ++b) {
-    for (int s : m_blocks[b].succ) {
-      if (s >= 0) m_preds[m_blocks[s].predFirst + m_blocks[s].predCount++] = b;
-    }
-  }
-  // Reverse postorder from the entry.
-  m_order.clear();
-  if (count == 0) return;
-  std::vector<int> post;
-  std::vector<std::pair<int, int>> stack = {{0, 0}};
-  std::vector<char> seen(count, 0);
-  seen[0] = 1;
-  while (!stack.empty()) {
-    auto& [b, k] = stack.back();
-    if (k < 2) {
-      const int s = m_blocks[b].succ[k++];
-      if (s >= 0 && !seen[s]) {
-        seen[s] = 1;
-        stack.push_back({s, 0});
-      }
-      continue;
-    }
-    post.push_back(b);
-    stack.pop_back();
-  }
-  m_order.assign(post.rbegin(), post.rend());
-  for (size_t i = 0; i < m_order.size(); ++i) m_blocks[m_order[i]].rpo = static_cast<int>(i);
-  // Dominators (Cooper, Harvey and Kennedy).
-  m_blocks[0].idom = 0;
-  auto intersect = [&](int a, int b) {
-    while (a != b) {
-      while (m_blocks[a].rpo > m_blocks[b].rpo) a = m_blocks[a].idom;
-      while (m_blocks[b].rpo > m_blocks[a].rpo) b = m_blocks[b].idom;
-    }
-    return a;
-  };
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (size_t i = 1; i < m_order.size(); ++i) {
-      const int b = m_order[i];
-      int idom = -1;
-      for (int p : Preds(b)) {
-        if (m_blocks[p].rpo < 0 || m_blocks[p].idom < 0) continue;
-        idom = idom < 0 ? p : intersect(p, idom);
-      }
-      if (idom >= 0 && idom != m_blocks[b].idom) {
-        m_blocks[b].idom = idom;
-        changed = true;
-      }
-    }
-  }
-}
-
 // [SECTION] Loops
-struct TLoop {
-  int header = -1;
-  std::vector<int> blocks;  // in reverse postorder
-  std::vector<char> in;     // by block
-  std::vector<int> latches;
-};
-
-std::vector<TLoop> FindLoops(TCfg& cfg) {
-  std::vector<TBlock>& blocks = cfg.Blocks();
-  const int count = static_cast<int>(blocks.size());
-  std::vector<TLoop> loops;
-  std::vector<int> loopOfHeader(count, -1);
-  for (int u : cfg.Order()) {
-    for (int h : blocks[u].succ) {
-      if (h < 0 || !cfg.Dominates(h, u)) continue;
-      if (loopOfHeader[h] < 0) {
-        loopOfHeader[h] = static_cast<int>(loops.size());
-        loops.emplace_back();
-        loops.back().header = h;
-        loops.back().in.assign(count, 0);
-        loops.back().in[h] = 1;
-      }
-      TLoop& loop = loops[loopOfHeader[h]];
-      loop.latches.push_back(u);
-      std::vector<int> work;
-      if (!loop.in[u]) {
-        loop.in[u] = 1;
-        work.push_back(u);
-      }
-      while (!work.empty()) {
-        const int b = work.back();
-        work.pop_back();
-        for (int p : cfg.Preds(b)) {
-          if (!loop.in[p] && blocks[p].rpo >= 0) {
-            loop.in[p] = 1;
-            work.push_back(p);
-          }
-        }
-      }
-    }
-  }
-  for (TLoop& loop : loops) {
-    for (int b : cfg.Order()) {
-      if (loop.in[b]) loop.blocks.push_back(b);
-    }
-  }
-  std::sort(loops.begin(), loops.end(),
-            [](const TLoop& a, const TLoop& b) { return a.blocks.size() < b.blocks.size(); });
-  return loops;
-}
-
 // What came before an instruction on some path from its loop's header: a
 // side effect; a check or an exit left in place.
 enum class TPathBefore : uint8_t { None = 0, SideEffect = 1, Unchecked = 2 };
@@ -629,8 +435,8 @@ void TLoopOptimizer::CountDefinitions() {
 }
 
 // Is reg proved non-null at the preheader: by a check hoisted from this loop,
-// or by a check of a register that nothing redefines, in a block that
-// dominates the preheader?
+// or by a check of (or an access through) a register that nothing
+// redefines, in a block that dominates the preheader?
 bool TLoopOptimizer::KnownPresent(uint32_t reg) const {
   if (!reg) return false;
   if (reg < m_present.size() && m_present[reg]) return true;
@@ -639,8 +445,10 @@ bool TLoopOptimizer::KnownPresent(uint32_t reg) const {
   std::vector<TBlock>& blocks = m_cfg.Blocks();
   for (int b = m_preheader;; b = blocks[b].idom) {
     for (uint32_t i = blocks[b].first; i < blocks[b].end; ++i) {
-      const TIns& ins = m_ir.ins[i];
-      if (IsCondBranch(ins) && m_ir.coldLabel[ins.ops[0].label] && NullChecked(ins) == reg) {
+      TIns& ins = m_ir.ins[i];
+      bool proves = IsCheck(m_ir, ins) && NullChecked(ins) == reg;
+      ForEachInput(m_ir, ins, [&](TOp& op) { proves = proves || DereferencedBase(op) == reg; });
+      if (proves) {
         if (defs == 0) return true;
         // The one definition must come first.
         const uint32_t at = m_allDefAt[reg];
@@ -718,7 +526,9 @@ bool TLoopOptimizer::Hoist(TIns& ins, int block, uint32_t at, TPathBefore before
     const TOp& mem = ins.ops[1];
     if (!mem.IsMem()) return false;  // a copy gains nothing
     const bool safe = KnownPresent(mem.reg) && (!mem.index || (!uncheckedBefore && DominatesExits(block)));
-    if (!safe || m_calls || (m_storedTypes & ClassBit(mem.memType)) || Frame(mem.reg)) return false;
+    // Immutable memory (an array's count) stays as it is across stores and calls.
+    const bool changes = !mem.immutable && (m_calls || (m_storedTypes & ClassBit(mem.memType)));
+    if (!safe || changes || Frame(mem.reg)) return false;
     HoistInto(ins, block, at);
     return true;
   }
@@ -898,11 +708,13 @@ bool TLoopOptimizer::Run() {
   return Apply();
 }
 
-// Leaves `cfg` describing the function as it ends.
-void OptimizeLoops(TFuncIr& ir, TCfg& cfg) {
+// Leaves `cfg` describing the function as it ends (`stale`: it does not
+// yet); true when it changed the function.
+bool OptimizeLoops(TFuncIr& ir, TCfg& cfg, bool stale) {
   std::vector<char> done;
   std::vector<TLoop> loops;
-  bool stale = true;
+  bool changed = false;
+  if (!stale) loops = FindLoops(cfg);
   for (int round = 0; round < 64; ++round) {
     if (stale) {
       cfg.Build(ir);
@@ -919,50 +731,14 @@ void OptimizeLoops(TFuncIr& ir, TCfg& cfg) {
       label = first.ops[0].label;
       break;
     }
-    if (!next) return;
+    if (!next) return changed;
     done[label] = 1;
     TLoopOptimizer optimizer(ir, cfg, *next);
     stale = optimizer.Run();
+    changed = changed || stale;
   }
   if (stale) cfg.Build(ir);
-}
-
-// [SECTION] Redundant checks
-// Deletes in place (nothing moves), so `cfg` stays usable, if conservative.
-void DropRedundantChecks(TFuncIr& ir, TCfg& cfg) {
-  std::vector<uint16_t> defs(ir.regType.size(), 0);
-  std::vector<uint32_t> defAt(ir.regType.size(), 0);
-  for (uint32_t i = 0; i < ir.ins.size(); ++i) {
-    const uint32_t def = Def(ir, ir.ins[i]);
-    if (def) {
-      ++defs[def];
-      defAt[def] = i;
-    }
-  }
-  struct TCheck {
-    int block;
-    uint32_t at;
-    uint32_t reg;
-  };
-  std::vector<TCheck> checks;
-  const std::vector<int>& blockOf = cfg.BlockOfIns();
-  for (uint32_t i = 0; i < ir.ins.size(); ++i) {
-    const TIns& ins = ir.ins[i];
-    if (!IsCondBranch(ins) || !ir.coldLabel[ins.ops[0].label]) continue;
-    const uint32_t reg = NullChecked(ins);
-    if (reg && (defs[reg] == 0 || defs[reg] == 1)) checks.push_back({blockOf[i], i, reg});
-  }
-  for (const TCheck& later : checks) {
-    for (const TCheck& earlier : checks) {
-      if (earlier.reg != later.reg || earlier.at == later.at) continue;
-      if (ir.ins[earlier.at].code == kNop) continue;
-      if (!cfg.Dominates(earlier.block, earlier.at, later.block, later.at)) continue;
-      const uint32_t reg = later.reg;
-      if (defs[reg] == 1 && !cfg.Dominates(blockOf[defAt[reg]], defAt[reg], earlier.block, earlier.at)) continue;
-      ir.ins[later.at].code = kNop;
-      break;
-    }
-  }
+  return changed;
 }
 
 // A float or double loaded for the next instruction's second operand alone
@@ -1150,8 +926,11 @@ void OptimizeFunction(TFuncIr& ir) {
   RotateLoops(ir);
   SimplifyJumps(ir);
   TCfg cfg;
-  OptimizeLoops(ir, cfg);
-  DropRedundantChecks(ir, cfg);
+  cfg.Build(ir);
+  const bool dropped = DropRepeatedChecks(ir, cfg);
+  if (dropped) Compact(ir);
+  // What the loops left in their preheaders; nothing new when they stayed.
+  if (OptimizeLoops(ir, cfg, dropped)) DropRepeatedChecks(ir, cfg);
   Compact(ir);
 }
 

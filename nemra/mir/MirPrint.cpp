@@ -1,7 +1,8 @@
 // A developer aid: one function of the working form as text, written to
 // standard error before its registers are allocated when NEMRA_MIR_IR is
 // set in the environment (MirGen.cpp): registers as r<n>:<type>, memory as
-// type[base + index*scale + disp], labels as L<n>.
+// type[base + index*scale + disp] ("const type[...]" immutable), labels as
+// L<n>.
 #include <cinttypes>
 #include <cstdio>
 
@@ -30,7 +31,7 @@ void PrintOp(const TFuncIr& ir, const TOp& op, FILE* out) {
     case TOpKind::Float: std::fprintf(out, "%gf", static_cast<double>(op.f)); break;
     case TOpKind::Double: std::fprintf(out, "%g", op.d); break;
     case TOpKind::Mem:
-      std::fprintf(out, "%s[", TypeName(op.memType));
+      std::fprintf(out, "%s%s[", op.immutable ? "const " : "", TypeName(op.memType));
       if (op.reg) std::fprintf(out, "r%u", op.reg);
       if (op.index) std::fprintf(out, "%sr%u*%u", op.reg ? " + " : "", op.index, op.scale);
       if (op.i || (!op.reg && !op.index)) std::fprintf(out, " %+" PRId64, op.i);

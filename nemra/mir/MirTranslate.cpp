@@ -107,6 +107,7 @@ bool TReader::Operand(const MIR_op_t& op, TOp& out) {
       out.reg = mem.base;
       out.index = mem.index;
       out.scale = mem.index ? mem.scale : 0;
+      out.immutable = mem.immutable ? 1 : 0;
       out.i = mem.disp;
       return true;
     }
@@ -171,6 +172,10 @@ bool TReader::Output(const MIR_op_t& op, TClass cls, TOp& out) {
   if (out.kind == TOpKind::Reg) fits = ClassOfType(m_ir.TypeOf(out.reg)) == cls;
   if (out.kind == TOpKind::Mem) fits = ClassOfType(static_cast<MIR_type_t>(out.memType)) == cls;
   if (!fits) Fail("an output that is no %s register or memory", ClassName(cls));
+  if (fits && out.kind == TOpKind::Mem && out.immutable) {
+    Fail("a store to immutable memory");
+    return false;
+  }
   return fits;
 }
 
@@ -236,6 +241,10 @@ bool TReader::Read(MIR_insn_t insn, int position) {
   ins.code = static_cast<uint16_t>(insn->code);
   if (info.internal) {
     Fail("the instruction is not supported");
+    return false;
+  }
+  if (IsRounding(insn->code) && !m_ctx->sse41) {
+    Fail("the instruction needs SSE4.1, which this machine does not have");
     return false;
   }
   bool ok = false;

@@ -65,4 +65,11 @@ inline bool ConstantsHold(TOperation operation, bool narrow, int64_t a, int64_t 
   return Holds(operation, x, y);
 }
 
+// roundss and roundsd's immediate for FLOOR, CEIL and TRUNC: toward -inf,
+// +inf or zero (1, 2, 3), the inexact exception suppressed (8), as floor,
+// ceil and trunc raise none.
+inline uint32_t RoundingMode(TOperation operation) {
+  return 8u | (operation == TOperation::Floor ? 1u : operation == TOperation::Ceil ? 2u : 3u);
+}
+
 }  // namespace mir::x86code

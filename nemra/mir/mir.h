@@ -2,7 +2,8 @@
 // generator calls, with MIR's names, numbering and public structures, built
 // as our own layer over AsmJit (nemra/mir/MirGen.cpp lowers it to x86-64).
 // MIR is no Debian package; this layer gives the 30 functions below, the
-// generator's (mir-gen.h) and five additions of its own (end of this file).
+// generator's (mir-gen.h), and additions of its own: instruction codes after
+// MIR's (below) and the functions at the end of this file.
 //
 // Unlike MIR, an error (a malformed instruction, an item outside a module, an
 // unresolved import or forward, no memory) is logged at error level and never
@@ -24,8 +25,8 @@
 // conversions I2F I2D F2I D2I F2D D2F, the negations, ADD SUB MUL DIV in their
 // plain, ...S, F... and D... forms, MOD MODS, the logical operations and
 // shifts, the 24 comparisons EQ NE LT LE GT GE (plain, ...S, F..., D...) and
-// their branch forms, UBLT, JMP BT BF, CALL RET ALLOCA and labels. Any other
-// code is an error.
+// their branch forms, UBLT, JMP BT BF, CALL RET ALLOCA and labels, and this
+// layer's additions after INVALID_INSN. Any other code is an error.
 //
 // Semantics: integer registers are 64 bits; I32 and I8 registers are I64 ones
 // kept sign-extended, so every write to them (and every ...S result, every
@@ -38,6 +39,16 @@
 // reserves that much of the function's frame, 16-aligned, once per call of
 // the function (the code generator's frame); a size in a register is an
 // error. A memory operand may be the result of any instruction that has one.
+//
+// The additions, one SSE instruction each on x86-64, on F (the F... forms) or
+// D values, give what the C library's function of the same meaning gives, bit
+// for bit: SQRT the square root rounded as IEEE 754 says (NaN for a negative
+// input, -0 for -0), ABS the value with its sign bit cleared (fabs), FLOOR,
+// CEIL and TRUNC the integral value below, above and toward zero (floor, ceil,
+// trunc; -0, infinities and NaN kept), MAX "a > b ? a : b" and MIN "b < a ? b :
+// a" (so MAX gives b and MIN gives a when the two are equal, +0 and -0
+// included, or unordered). FLOOR, CEIL and TRUNC need SSE4.1: a machine
+// without it refuses them as unimplemented (MIR_insn_available_p).
 typedef enum MIR_insn_code {
   MIR_MOV, MIR_FMOV, MIR_DMOV, MIR_LDMOV,
   MIR_EXT8, MIR_EXT16, MIR_EXT32, MIR_UEXT8, MIR_UEXT16, MIR_UEXT32,
@@ -70,6 +81,9 @@ typedef enum MIR_insn_code {
   MIR_VA_ARG, MIR_VA_BLOCK_ARG, MIR_VA_START, MIR_VA_END,
   MIR_LABEL, MIR_UNSPEC, MIR_PHI,
   MIR_INVALID_INSN,
+  MIR_FSQRT, MIR_DSQRT, MIR_FABS, MIR_DABS,
+  MIR_FFLOOR, MIR_DFLOOR, MIR_FCEIL, MIR_DCEIL, MIR_FTRUNC, MIR_DTRUNC,
+  MIR_FMAX, MIR_DMAX, MIR_FMIN, MIR_DMIN,
   MIR_INSN_BOUND,
 } MIR_insn_code_t;
 
@@ -96,10 +110,12 @@ typedef uint32_t MIR_reg_t;
 #define MIR_MAX_REG_NUM UINT32_MAX
 #define MIR_NON_HARD_REG MIR_MAX_REG_NUM
 
-// Memory: type:[disp + base + index * scale].
+// Memory: type:[disp + base + index * scale]. `immutable` marks an operand of
+// MIR_new_immutable_mem_op (an addition below).
 typedef struct {
   MIR_type_t type : 8;
   MIR_scale_t scale;
+  uint8_t immutable;
   MIR_reg_t base, index;
   MIR_disp_t disp;
 } MIR_mem_t;
@@ -319,6 +335,15 @@ MIR_op_t MIR_new_ref_op(MIR_context_t ctx, MIR_item_t item);
 MIR_op_t MIR_new_label_op(MIR_context_t ctx, MIR_label_t label);
 
 // [SECTION] Additions
+// A memory operand that only reads, of memory that nothing changes while
+// the function runs, through any instruction or call, once its base (and
+// index) hold the value they hold at the read: an array's element count,
+// written once before the array is first read. Level 2 reads it once for
+// every read through the same base, across calls and stores, and tests it
+// before a loop. An instruction that stores to such an operand is
+// malformed.
+MIR_op_t MIR_new_immutable_mem_op(MIR_context_t ctx, MIR_type_t type, MIR_disp_t disp, MIR_reg_t base,
+                                  MIR_reg_t index, MIR_scale_t scale);
 // An import that never returns (a failure routine): at optimisation level 2 a
 // call through it is placed out of line and nothing is saved around it.
 void MIR_set_noreturn(MIR_context_t ctx, MIR_item_t import_item);
@@ -332,3 +357,12 @@ void MIR_set_division_handler(MIR_context_t ctx, void (*handler)(void));
 // a result; I8 and I32 results sign-extended). One thunk per proto, made on
 // first use. A count that differs from the proto's is an error (result 0).
 uint64_t MIR_ff_call(MIR_context_t ctx, MIR_item_t proto_item, void *addr, size_t nargs, const uint64_t *args);
+// Whether code generated in the context may use `code`: every implemented
+// code but the rounding additions (FFLOOR ... DTRUNC), which need SSE4.1 on
+// the machine. A caller that wants a rounding emits the C library's call
+// where this gives 0.
+int MIR_insn_available_p(MIR_context_t ctx, MIR_insn_code_t code);
+// Turns the context's use of SSE4.1 off (0) or back on where the machine has
+// it (1); on by default where it has it. Off, the rounding additions are
+// refused as on a machine without SSE4.1.
+void MIR_set_sse41(MIR_context_t ctx, int on);

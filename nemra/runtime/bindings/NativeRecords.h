@@ -144,6 +144,14 @@ constexpr NativeProperty SetterRunsScriptCode(NativeProperty property) {
   property.setterRunsScripts = 1;
   return property;
 }
+// A native whose result one MIR instruction gives, bit for bit: a direct
+// call is emitted as that instruction (where the machine has it), the
+// native kept for function values and the machines without it:
+//   AsInstruction(MIR_DSQRT, NR_STATIC("Sqrt", &MathSqrtDouble, "d")),
+constexpr NativeBinding AsInstruction(int32_t code, NativeBinding binding) {
+  binding.inlineCode = code;
+  return binding;
+}
 
 // Two method lists as one (the first's end mark dropped): a class whose
 // records stand in two libraries.

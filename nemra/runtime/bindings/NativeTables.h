@@ -96,6 +96,10 @@ struct NativeBinding {
   // The native may run script code before it returns (RunsScriptCode,
   // NativeRecords.h).
   uint8_t runsScriptCode = 0;
+  // A MIR instruction that gives the native's result, which the code
+  // generator emits for a direct call in place of calling the native
+  // (AsInstruction, NativeRecords.h); 0 for none.
+  int32_t inlineCode = 0;
 };
 
 struct NativeProperty {

@@ -315,25 +315,33 @@ namespace {
 }  // namespace
 
 #define NR_MATH_PAIR(name) NR_STATIC(#name, &Math##name##Double, "d"), NR_STATIC(#name, &Math##name##Float, "d")
+// The double and float forms, each also one MIR instruction (D..., F...).
+#define NR_MATH_INSTRUCTIONS(name, code)                                   \
+  AsInstruction(MIR_D##code, NR_STATIC(#name, &Math##name##Double, "d")), \
+      AsInstruction(MIR_F##code, NR_STATIC(#name, &Math##name##Float, "d"))
 
+// The float and double forms of Abs, Max, Min, Floor, Ceil, Truncate and
+// Sqrt are one SSE instruction each with the same result, NaN and -0
+// included (floor, ceil and trunc where the machine has SSE4.1); Round
+// (halves away from zero) is none, and the integer forms stay calls.
 constexpr NativeBinding kMathMethods[] = {
     NR_STATIC("Abs", &MathAbsInt, "f"),
     NR_STATIC("Abs", &MathAbsLong, "f"),
-    NR_STATIC("Abs", &MathAbsFloat, "f"),
-    NR_STATIC("Abs", &MathAbsDouble, "f"),
+    AsInstruction(MIR_FABS, NR_STATIC("Abs", &MathAbsFloat, "f")),
+    AsInstruction(MIR_DABS, NR_STATIC("Abs", &MathAbsDouble, "f")),
     NR_STATIC("Max", &MathMaxInt, "a", "b"),
     NR_STATIC("Max", &MathMaxLong, "a", "b"),
-    NR_STATIC("Max", &MathMaxFloat, "a", "b"),
-    NR_STATIC("Max", &MathMaxDouble, "a", "b"),
+    AsInstruction(MIR_FMAX, NR_STATIC("Max", &MathMaxFloat, "a", "b")),
+    AsInstruction(MIR_DMAX, NR_STATIC("Max", &MathMaxDouble, "a", "b")),
     NR_STATIC("Min", &MathMinInt, "a", "b"),
     NR_STATIC("Min", &MathMinLong, "a", "b"),
-    NR_STATIC("Min", &MathMinFloat, "a", "b"),
-    NR_STATIC("Min", &MathMinDouble, "a", "b"),
+    AsInstruction(MIR_FMIN, NR_STATIC("Min", &MathMinFloat, "a", "b")),
+    AsInstruction(MIR_DMIN, NR_STATIC("Min", &MathMinDouble, "a", "b")),
     NR_MATH_PAIR(Round),
-    NR_MATH_PAIR(Floor),
-    NR_MATH_PAIR(Ceil),
-    NR_MATH_PAIR(Truncate),
-    NR_MATH_PAIR(Sqrt),
+    NR_MATH_INSTRUCTIONS(Floor, FLOOR),
+    NR_MATH_INSTRUCTIONS(Ceil, CEIL),
+    NR_MATH_INSTRUCTIONS(Truncate, TRUNC),
+    NR_MATH_INSTRUCTIONS(Sqrt, SQRT),
     NR_MATH_PAIR(Sin),
     NR_MATH_PAIR(Cos),
     NR_MATH_PAIR(Tan),
@@ -363,6 +371,7 @@ constexpr NativeBinding kMathMethods[] = {
     NR_STATIC("Clamp", &MathClampDouble, "value", "upper", "lower"),
     NR_END,
 };
+#undef NR_MATH_INSTRUCTIONS
 #undef NR_MATH_PAIR
 constexpr NativeProperty kMathProperties[] = {
     NR_STATIC_PROPERTY("Pi", &MathPi, NR_NONE),

@@ -174,6 +174,66 @@ const TCase kCases[] = {
     {MIR_FGE, F(0.0f), F(-0.0f), I(1)},
     {MIR_DGE, D(1.0), D(kNan), I(0)},
     {MIR_DGE, D(kInf), D(kInf), I(1)},
+    // The additions. Square roots rounded as IEEE 754 says: the root of 2
+    // is 0x3FF6A09E667F3BCD; -0 keeps its sign, a negative input is NaN.
+    {MIR_DSQRT, D(4.0), kNone, D(2.0)},
+    {MIR_DSQRT, D(2.0), kNone, D(1.4142135623730951)},
+    {MIR_DSQRT, D(-0.0), kNone, D(-0.0)},
+    {MIR_DSQRT, D(-1.0), kNone, D(kNan)},
+    {MIR_DSQRT, D(kInf), kNone, D(kInf)},
+    {MIR_DSQRT, D(-kInf), kNone, D(kNan)},
+    {MIR_DSQRT, D(kNan), kNone, D(kNan)},
+    {MIR_FSQRT, F(16.0f), kNone, F(4.0f)},
+    {MIR_FSQRT, F(2.0f), kNone, F(1.41421354f)},
+    {MIR_FSQRT, F(-0.0f), kNone, F(-0.0f)},
+    {MIR_FSQRT, F(-4.0f), kNone, F(kNanF)},
+    // The sign bit cleared.
+    {MIR_DABS, D(-0.0), kNone, D(0.0)},
+    {MIR_DABS, D(-kInf), kNone, D(kInf)},
+    {MIR_DABS, D(-2.5), kNone, D(2.5)},
+    {MIR_DABS, D(3.0), kNone, D(3.0)},
+    {MIR_FABS, F(-0.0f), kNone, F(0.0f)},
+    {MIR_FABS, F(-1.5f), kNone, F(1.5f)},
+    // Rounding down, up and toward zero: -0, the halves, the infinities.
+    {MIR_DFLOOR, D(-1.7), kNone, D(-2.0)},
+    {MIR_DFLOOR, D(-0.5), kNone, D(-1.0)},
+    {MIR_DFLOOR, D(-0.0), kNone, D(-0.0)},
+    {MIR_DFLOOR, D(2.5), kNone, D(2.0)},
+    {MIR_DFLOOR, D(-kInf), kNone, D(-kInf)},
+    {MIR_DFLOOR, D(4503599627370497.0), kNone, D(4503599627370497.0)},  // 2^52 + 1
+    {MIR_DFLOOR, D(kNan), kNone, D(kNan)},
+    {MIR_FFLOOR, F(-1.5f), kNone, F(-2.0f)},
+    {MIR_FFLOOR, F(0.75f), kNone, F(0.0f)},
+    {MIR_DCEIL, D(-0.5), kNone, D(-0.0)},
+    {MIR_DCEIL, D(1.2), kNone, D(2.0)},
+    {MIR_DCEIL, D(kInf), kNone, D(kInf)},
+    {MIR_FCEIL, F(-1.5f), kNone, F(-1.0f)},
+    {MIR_FCEIL, F(0.25f), kNone, F(1.0f)},
+    {MIR_DTRUNC, D(-2.7), kNone, D(-2.0)},
+    {MIR_DTRUNC, D(-0.5), kNone, D(-0.0)},
+    {MIR_DTRUNC, D(2.9), kNone, D(2.0)},
+    {MIR_FTRUNC, F(-1.5f), kNone, F(-1.0f)},
+    {MIR_FTRUNC, F(1e10f), kNone, F(1e10f)},
+    // MAX: a when a > b, else b; MIN: b when b < a, else a (NaN and the
+    // two zeros follow from the comparison).
+    {MIR_DMAX, D(2.0), D(1.0), D(2.0)},
+    {MIR_DMAX, D(1.0), D(2.0), D(2.0)},
+    {MIR_DMAX, D(kNan), D(1.0), D(1.0)},
+    {MIR_DMAX, D(1.0), D(kNan), D(kNan)},
+    {MIR_DMAX, D(-0.0), D(0.0), D(0.0)},
+    {MIR_DMAX, D(0.0), D(-0.0), D(-0.0)},
+    {MIR_FMAX, F(kNanF), F(1.0f), F(1.0f)},
+    {MIR_FMAX, F(-3.0f), F(-4.0f), F(-3.0f)},
+    {MIR_FMAX, F(0.0f), F(-0.0f), F(-0.0f)},
+    {MIR_DMIN, D(2.0), D(1.0), D(1.0)},
+    {MIR_DMIN, D(1.0), D(2.0), D(1.0)},
+    {MIR_DMIN, D(kNan), D(1.0), D(kNan)},
+    {MIR_DMIN, D(1.0), D(kNan), D(1.0)},
+    {MIR_DMIN, D(-0.0), D(0.0), D(-0.0)},
+    {MIR_DMIN, D(0.0), D(-0.0), D(0.0)},
+    {MIR_FMIN, F(1.0f), F(kNanF), F(1.0f)},
+    {MIR_FMIN, F(-3.0f), F(-4.0f), F(-4.0f)},
+    {MIR_FMIN, F(-0.0f), F(0.0f), F(-0.0f)},
 };
 
 bool IsComparison(MIR_insn_code_t code) { return code >= MIR_EQ && code <= MIR_LDGE; }
@@ -312,6 +372,8 @@ TEST_P(MirCodes, EveryCodeInEveryOperandForm) {
   std::vector<std::unique_ptr<TProbe>> probes;
   int serial = 0;
   for (const TCase& c : kCases) {
+    // The roundings where the machine has SSE4.1.
+    if (!MIR_insn_available_p(m.ctx, c.code)) continue;
     const bool unary = c.b.kind == TKind::None;
     for (int branch = 0; branch < (IsComparison(c.code) ? 2 : 1); ++branch) {
       for (TForm form : {TForm::Registers, TForm::FirstImmediate, TForm::SecondImmediate, TForm::Memory}) {
@@ -333,6 +395,103 @@ TEST_P(MirCodes, EveryCodeInEveryOperandForm) {
     EXPECT_TRUE(Same(want, Invoke(fn, p->out, p->args)))
         << (p->branch ? "branch form of " : "") << "case of code " << p->c->code << " with "
         << kFormNames[static_cast<int>(p->form)] << ", a = " << p->c->a.i << "/" << p->c->a.f << "/" << p->c->a.d;
+  }
+}
+
+// The additions against what they stand in for, bit for bit, NaNs included:
+// the C library's sqrt, fabs, floor, ceil and trunc (and their float forms)
+// and the comparisons that MAX and MIN are.
+double FromBits(uint64_t bits) {
+  double v;
+  std::memcpy(&v, &bits, 8);
+  return v;
+}
+
+const double kInputs[] = {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 1e-310, -1e-310, 1e300, -1e300,
+                          2251799813685248.5, -2251799813685248.5, kInf, -kInf, kNan, -kNan,
+                          FromBits(0x7FF8000000000123),   // a quiet NaN with a payload
+                          FromBits(0x7FF0000000000001)};  // a signalling NaN
+
+TEST_P(MirCodes, AdditionsGiveTheBitsOfWhatTheyStandFor) {
+  struct TUnary {
+    MIR_insn_code_t code;
+    double (*d)(double);
+    float (*f)(float);
+  };
+  const TUnary unary[] = {
+      {MIR_DSQRT, [](double x) { return std::sqrt(x); }, nullptr},
+      {MIR_FSQRT, nullptr, [](float x) { return std::sqrt(x); }},
+      {MIR_DABS, [](double x) { return std::fabs(x); }, nullptr},
+      {MIR_FABS, nullptr, [](float x) { return std::fabs(x); }},
+      {MIR_DFLOOR, [](double x) { return std::floor(x); }, nullptr},
+      {MIR_FFLOOR, nullptr, [](float x) { return std::floor(x); }},
+      {MIR_DCEIL, [](double x) { return std::ceil(x); }, nullptr},
+      {MIR_FCEIL, nullptr, [](float x) { return std::ceil(x); }},
+      {MIR_DTRUNC, [](double x) { return std::trunc(x); }, nullptr},
+      {MIR_FTRUNC, nullptr, [](float x) { return std::trunc(x); }},
+  };
+  struct TBinary {
+    MIR_insn_code_t code;
+    double (*d)(double, double);
+    float (*f)(float, float);
+  };
+  const TBinary binary[] = {
+      {MIR_DMAX, [](double a, double b) { return a > b ? a : b; }, nullptr},
+      {MIR_FMAX, nullptr, [](float a, float b) { return a > b ? a : b; }},
+      {MIR_DMIN, [](double a, double b) { return b < a ? b : a; }, nullptr},
+      {MIR_FMIN, nullptr, [](float a, float b) { return b < a ? b : a; }},
+  };
+  TMir m;
+  MIR_module_t module = m.Module("additions");
+  std::vector<MIR_item_t> items;
+  auto make = [&](MIR_insn_code_t code, bool dbl, bool two) {
+    const MIR_type_t type = dbl ? MIR_T_D : MIR_T_F;
+    items.push_back(two ? m.Func(("a" + std::to_string(items.size())).c_str(), type, {type, type})
+                        : m.Func(("a" + std::to_string(items.size())).c_str(), type, {type}));
+    const MIR_reg_t r = m.Reg(type, "r");
+    if (two) {
+      m.Emit(code, {m.R(r), m.R(1), m.R(2)});
+    } else {
+      m.Emit(code, {m.R(r), m.R(1)});
+    }
+    m.Ret(m.R(r));
+    m.End();
+  };
+  for (const TUnary& u : unary) make(u.code, u.d != nullptr, false);
+  for (const TBinary& b : binary) make(b.code, b.d != nullptr, true);
+  m.Link(module);
+  size_t at = 0;
+  for (const TUnary& u : unary) {
+    MIR_item_t item = items[at++];
+    if (!MIR_insn_available_p(m.ctx, u.code)) continue;
+    void* fn = m.Gen(item, GetParam());
+    ASSERT_NE(fn, nullptr);
+    for (double x : kInputs) {
+      if (u.d) {
+        EXPECT_EQ(Bits(reinterpret_cast<double (*)(double)>(fn)(x)), Bits(u.d(x)))
+            << "code " << u.code << " of " << std::hex << Bits(x);
+      } else {
+        const float y = static_cast<float>(x);
+        EXPECT_EQ(Bits(reinterpret_cast<float (*)(float)>(fn)(y)), Bits(u.f(y)))
+            << "code " << u.code << " of " << std::hex << Bits(y);
+      }
+    }
+  }
+  for (const TBinary& b : binary) {
+    void* fn = m.Gen(items[at++], GetParam());
+    ASSERT_NE(fn, nullptr);
+    for (double x : kInputs) {
+      for (double y : kInputs) {
+        if (b.d) {
+          EXPECT_EQ(Bits(reinterpret_cast<double (*)(double, double)>(fn)(x, y)), Bits(b.d(x, y)))
+              << "code " << b.code << " of " << std::hex << Bits(x) << ", " << Bits(y);
+        } else {
+          const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+          EXPECT_EQ(Bits(reinterpret_cast<float (*)(float, float)>(fn)(fx, fy)), Bits(b.f(fx, fy)))
+              << "code " << b.code << " of " << std::hex << Bits(fx) << ", " << Bits(fy);
+        }
+      }
+    }
   }
 }
 

@@ -175,6 +175,15 @@ const TFault kFaults[] = {
        m.Ret(m.R(1));
        m.End();
      }},
+    {"a rounding with SSE4.1 turned off", "needs SSE4.1",
+     [](TMir& m) {
+       MIR_set_sse41(m.ctx, 0);
+       m.Func("bad", MIR_T_I64, {MIR_T_I64});
+       const MIR_reg_t d = m.Reg(MIR_T_D, "d");
+       m.Emit(MIR_DFLOOR, {m.R(d), m.D(1.5)});
+       m.Ret(m.R(1));
+       m.End();
+     }},
     {"a float register in an integer add", "an input that is no integer value",
      [](TMir& m) {
        m.Func("bad", MIR_T_I64, {MIR_T_I64});
@@ -290,6 +299,27 @@ TEST(MirModulesApi, RegistersNumberedByCreationAndItemsReused) {
   m.Link(module);
   EXPECT_EQ(forward->ref_def, func);
   EXPECT_EQ(func->module, module);
+}
+
+// The roundings need SSE4.1, which a context may also be told not to use;
+// every other implemented code is always there.
+TEST(MirModulesApi, RoundingsAreAvailableWhereSse41Is) {
+  TMir m;
+  const bool sse41 = __builtin_cpu_supports("sse4.1") != 0;
+  for (MIR_insn_code_t code : {MIR_FFLOOR, MIR_DFLOOR, MIR_FCEIL, MIR_DCEIL, MIR_FTRUNC, MIR_DTRUNC}) {
+    EXPECT_EQ(MIR_insn_available_p(m.ctx, code) != 0, sse41) << code;
+  }
+  for (MIR_insn_code_t code : {MIR_ADD, MIR_DSQRT, MIR_FABS, MIR_DMAX, MIR_FMIN, MIR_CALL}) {
+    EXPECT_TRUE(MIR_insn_available_p(m.ctx, code)) << code;
+  }
+  EXPECT_FALSE(MIR_insn_available_p(m.ctx, MIR_UDIV));
+  EXPECT_FALSE(MIR_insn_available_p(m.ctx, MIR_EXT32));  // the generator's own
+  EXPECT_FALSE(MIR_insn_available_p(m.ctx, MIR_INSN_BOUND));
+  MIR_set_sse41(m.ctx, 0);
+  EXPECT_FALSE(MIR_insn_available_p(m.ctx, MIR_DFLOOR));
+  EXPECT_TRUE(MIR_insn_available_p(m.ctx, MIR_DSQRT));
+  MIR_set_sse41(m.ctx, 1);
+  EXPECT_EQ(MIR_insn_available_p(m.ctx, MIR_DFLOOR) != 0, sse41);
 }
 
 TEST(MirModulesMisuse, ItemsOutsideAModuleAreLogged) {

@@ -8,8 +8,9 @@
 //   static void MatMul(double[] a, double[] b, double[] c, int n)   c = a x b
 //   static int Fib(int n)
 //
-// Arrays are the runtime's: the element count as an I64 at byte 16, the
-// elements from byte 24 (bool stored as 4 bytes).
+// Arrays are the runtime's: the element count as an I64 at byte 16 (read as
+// immutable memory, as the generator reads it), the elements from byte 24
+// (bool stored as 4 bytes).
 #pragma once
 
 #include <cstdint>
@@ -100,10 +101,12 @@ class TEmitter {
     CallFailure("nullcheck_fail");
     Place(ok);
   }
+  // The element count of an array: immutable memory.
+  MIR_op_t Count(MIR_reg_t array) { return MIR_new_immutable_mem_op(m_ctx, MIR_T_I64, kArrayCount, array, 0, 0); }
   // ublt L, index, count; call rangecheck_fail; L:
   void RangeCheck(MIR_reg_t index, MIR_reg_t array) {
     MIR_insn_t ok = NewLabel();
-    Emit(MIR_UBLT, {L(ok), R(index), MIR_new_mem_op(m_ctx, MIR_T_I64, kArrayCount, array, 0, 0)});
+    Emit(MIR_UBLT, {L(ok), R(index), Count(array)});
     CallFailure("rangecheck_fail");
     Place(ok);
   }

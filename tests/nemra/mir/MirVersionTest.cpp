@@ -4,8 +4,14 @@
 // before a failure, and the same failure, for indexes that stay inside the
 // array and for indexes that really leave it: the loop variable itself, the
 // variable plus an invariant, a second variable stepping beside it, a stride
-// in a register, and a variable that would wrap past 2^31.
+// in a register, and a variable that would wrap past 2^31; in nested loops
+// (the outer one versioned for the inner one's checks), a triangle, a loop
+// of many statements, an invariant index, a start that wraps, an index
+// written twice, a loop that calls out between its checks and one whose
+// copy keeps the check of an index the array holds; indices in 64-bit
+// registers that hold 32-bit values.
 #include <array>
+#include <cstdlib>
 #include <functional>
 
 #include "MirFixture.h"
@@ -158,6 +164,403 @@ TBuild CheckedCount() {
         [&] { e.Emit(MIR_ADDS, {e.R(i), e.R(i), e.R(s)}); });
     e.Ret({e.R(n)});
   };
+}
+
+// a[x] += value, as the generator makes it: checked, read, added, stored.
+void AddTo(TEmitter& e, MIR_reg_t a, MIR_reg_t x, MIR_op_t value) {
+  e.NullCheck(a);
+  e.RangeCheck(x, a);
+  const MIR_reg_t old = e.NewReg(MIR_T_I32, "arridx");
+  e.Emit(MIR_MOV, {e.R(old), e.Element(MIR_T_I32, a, x, 4)});
+  const MIR_reg_t sum = e.NewReg(MIR_T_I32, "tmp");
+  e.Emit(MIR_ADDS, {e.R(sum), e.R(old), value});
+  e.Emit(MIR_MOV, {e.Element(MIR_T_I32, a, x, 4), e.R(sum)});
+}
+
+// for (int i = p; i < q; i++) { for (int j = <first>; j < <bound>; j++) inner(i, j) }
+template <class First, class Bound, class Inner>
+void Nest(TEmitter& e, First first, Bound bound, Inner inner) {
+  const MIR_reg_t q = TEmitter::Param(2);
+  const MIR_reg_t i = e.NewReg(MIR_T_I32, "i");
+  e.Emit(MIR_MOV, {e.R(i), e.R(TEmitter::Param(1))});
+  e.For(
+      MIR_BLTS, i, e.R(q),
+      [&] {
+        const MIR_reg_t j = e.NewReg(MIR_T_I32, "j");
+        first(i, j);
+        e.For(MIR_BLTS, j, bound(i), [&] { inner(i, j); }, [&] { e.Emit(MIR_ADDS, {e.R(j), e.R(j), e.I(1)}); });
+      },
+      [&] { e.Emit(MIR_ADDS, {e.R(i), e.R(i), e.I(1)}); });
+}
+
+// for i in [p, q) { a[i] += 1; for j in [i + 1, q) { a[j] += 10; n++ } } return n;
+TBuild PairLoops() {
+  return [](TEmitter& e, MIR_context_t) {
+    const MIR_reg_t a = TEmitter::Param(0);
+    const MIR_reg_t n = e.NewReg(MIR_T_I64, "n");
+    e.Emit(MIR_MOV, {e.R(n), e.I(0)});
+    const MIR_reg_t q = TEmitter::Param(2);
+    const MIR_reg_t i = e.NewReg(MIR_T_I32, "i");
+    e.Emit(MIR_MOV, {e.R(i), e.R(TEmitter::Param(1))});
+    e.For(
+        MIR_BLTS, i, e.R(q),
+        [&] {
+          AddTo(e, a, i, e.I(1));
+          const MIR_reg_t next = e.NewReg(MIR_T_I32, "tmp");
+          e.Emit(MIR_ADDS, {e.R(next), e.R(i), e.I(1)});
+          const MIR_reg_t j = e.NewReg(MIR_T_I32, "j");
+          e.Emit(MIR_MOV, {e.R(j), e.R(next)});
+          e.For(
+              MIR_BLTS, j, e.R(q),
+              [&] {
+                AddTo(e, a, j, e.I(10));
+                e.Emit(MIR_ADD, {e.R(n), e.R(n), e.I(1)});
+              },
+              [&] { e.Emit(MIR_ADDS, {e.R(j), e.R(j), e.I(1)}); });
+        },
+        [&] { e.Emit(MIR_ADDS, {e.R(i), e.R(i), e.I(1)}); });
+    e.Ret({e.R(n)});
+  };
+}
+
+// for i in [p, q) { for j in [p, i) a[j] += 1 } return 0;
+TBuild TriangleLoops() {
+  return [](TEmitter& e, MIR_context_t) {
+    const MIR_reg_t a = TEmitter::Param(0);
+    Nest(
+        e, [&](MIR_reg_t, MIR_reg_t j) { e.Emit(MIR_MOV, {e.R(j), e.R(TEmitter::Param(1))}); },
+        [&](MIR_reg_t i) { return e.R(i); }, [&](MIR_reg_t, MIR_reg_t j) { AddTo(e, a, j, e.I(1)); });
+    e.Ret({e.I(0)});
+  };
+}
+
+// for i in [p, q) { a[i + 0] += 1; ... a[i + 11] += 1 }: a loop of about a
+// hundred instructions.
+constexpr int kStatements = 12;
+TBuild ManyStatements() {
+  return [](TEmitter& e, MIR_context_t) {
+    const MIR_reg_t a = TEmitter::Param(0);
+    const MIR_reg_t i = e.NewReg(MIR_T_I32, "i");
+    e.Emit(MIR_MOV, {e.R(i), e.R(TEmitter::Param(1))});
+    e.For(
+        MIR_BLTS, i, e.R(TEmitter::Param(2)),
+        [&] {
+          for (int c = 0; c < kStatements; ++c) {
+            const MIR_reg_t x = e.NewReg(MIR_T_I32, "tmp");
+            e.Emit(MIR_ADDS, {e.R(x), e.R(i), e.I(c)});
+            AddTo(e, a, x, e.I(1));
+          }
+        },
+        [&] { e.Emit(MIR_ADDS, {e.R(i), e.R(i), e.I(1)}); });
+    e.Ret({e.I(0)});
+  };
+}
+
+// for i in [p, q) { for j in [0, r) { a[0] += 1; a[s] += 1 } } return 0;
+TBuild InvariantIndex() {
+  return [](TEmitter& e, MIR_context_t) {
+    const MIR_reg_t a = TEmitter::Param(0);
+    Nest(
+        e, [&](MIR_reg_t, MIR_reg_t j) { e.Emit(MIR_MOV, {e.R(j), e.I(0)}); },
+        [&](MIR_reg_t) { return e.R(TEmitter::Param(3)); },
+        [&](MIR_reg_t, MIR_reg_t) {
+          const MIR_reg_t zero = e.NewReg(MIR_T_I32, "idx");
+          e.Emit(MIR_MOV, {e.R(zero), e.I(0)});
+          AddTo(e, a, zero, e.I(1));
+          AddTo(e, a, TEmitter::Param(4), e.I(1));
+        });
+    e.Ret({e.I(0)});
+  };
+}
+
+// for i in [p, q) { for j in [i + r, q) a[j] += 1 } return 0;
+TBuild OffsetStart() {
+  return [](TEmitter& e, MIR_context_t) {
+    const MIR_reg_t a = TEmitter::Param(0);
+    Nest(
+        e,
+        [&](MIR_reg_t i, MIR_reg_t j) {
+          const MIR_reg_t start = e.NewReg(MIR_T_I32, "tmp");
+          e.Emit(MIR_ADDS, {e.R(start), e.R(i), e.R(TEmitter::Param(3))});
+          e.Emit(MIR_MOV, {e.R(j), e.R(start)});
+        },
+        [&](MIR_reg_t) { return e.R(TEmitter::Param(2)); }, [&](MIR_reg_t, MIR_reg_t j) { AddTo(e, a, j, e.I(1)); });
+    e.Ret({e.I(0)});
+  };
+}
+
+// for i in [p, q) { x = i; if (i == r) x = s; a[x] += i + 1 } return 0;
+TBuild IndexWrittenTwice() {
+  return [](TEmitter& e, MIR_context_t) {
+    const MIR_reg_t a = TEmitter::Param(0);
+    const MIR_reg_t i = e.NewReg(MIR_T_I32, "i");
+    e.Emit(MIR_MOV, {e.R(i), e.R(TEmitter::Param(1))});
+    e.For(
+        MIR_BLTS, i, e.R(TEmitter::Param(2)),
+        [&] {
+          const MIR_reg_t x = e.NewReg(MIR_T_I32, "x");
+          e.Emit(MIR_MOV, {e.R(x), e.R(i)});
+          MIR_insn_t keep = e.NewLabel();
+          e.Emit(MIR_BNES, {e.L(keep), e.R(i), e.R(TEmitter::Param(3))});
+          e.Emit(MIR_MOV, {e.R(x), e.R(TEmitter::Param(4))});
+          e.Place(keep);
+          const MIR_reg_t value = e.NewReg(MIR_T_I32, "tmp");
+          e.Emit(MIR_ADDS, {e.R(value), e.R(i), e.I(1)});
+          AddTo(e, a, x, e.R(value));
+        },
+        [&] { e.Emit(MIR_ADDS, {e.R(i), e.R(i), e.I(1)}); });
+    e.Ret({e.I(0)});
+  };
+}
+
+TEST(MirVersion, NestedAndLongLoopsAgreeWithLevelZero) {
+  const TTwoLevels fns(
+      {PairLoops(), TriangleLoops(), ManyStatements(), InvariantIndex(), OffsetStart(), IndexWrittenTwice()});
+  struct TCase {
+    size_t fn;
+    const char* what;
+    int64_t count;
+    int32_t p, q, r, s;
+    TOutcome known;
+  };
+  const std::vector<int32_t> twelveOnes(kStatements, 1);
+  std::vector<int32_t> twoRounds(kStatements + 1, 2);
+  twoRounds.front() = 1;
+  twoRounds.back() = 1;
+  std::vector<int32_t> twoRoundsCut(kStatements, 2);
+  twoRoundsCut.front() = 1;
+  const TCase cases[] = {
+      {0, "pairs within", 4, 0, 4, 0, 0, {6, TFailure::None, {1, 11, 21, 31}}},
+      {0, "pairs from the middle", 4, 2, 4, 0, 0, {1, TFailure::None, {0, 0, 1, 11}}},
+      {0, "pairs, the inner index one past the end", 3, 0, 4, 0, 0, {0, TFailure::RangeCheck, {1, 10, 10}}},
+      {0, "pairs, an empty array", 0, 0, 1, 0, 0, {0, TFailure::RangeCheck, {}}},
+      {1, "a triangle within", 4, 0, 4, 0, 0, {0, TFailure::None, {3, 2, 1, 0}}},
+      {1, "a triangle past the end in its last row", 2, 0, 4, 0, 0, {0, TFailure::RangeCheck, {3, 2}}},
+      {1, "a triangle from below 0", 4, -1, 2, 0, 0, {0, TFailure::RangeCheck, {0, 0, 0, 0}}},
+      {2, "twelve statements within", kStatements + 1, 0, 2, 0, 0, {0, TFailure::None, twoRounds}},
+      {2, "twelve statements, the last one past the end", kStatements, 0, 2, 0, 0,
+       {0, TFailure::RangeCheck, twoRoundsCut}},
+      {2, "twelve statements, the first round past the end", kStatements - 1, 0, 1, 0, 0,
+       {0, TFailure::RangeCheck, std::vector<int32_t>(kStatements - 1, 1)}},
+      {3, "an invariant index within", 2, 0, 2, 3, 1, {0, TFailure::None, {6, 6}}},
+      {3, "an invariant index past the end", 2, 0, 2, 3, 2, {0, TFailure::RangeCheck, {1, 0}}},
+      {3, "an invariant index below 0", 2, 0, 2, 3, -1, {0, TFailure::RangeCheck, {1, 0}}},
+      {3, "an inner loop that never runs", 2, 0, 2, 0, 5, {0, TFailure::None, {0, 0}}},
+      {4, "inner starts after i", 3, 0, 3, 1, 0, {0, TFailure::None, {0, 1, 2}}},
+      {4, "an inner start that wraps to below 0", 3, 0, 3, 2147483647, 0, {0, TFailure::RangeCheck, {0, 0, 0}}},
+      {5, "an index written twice, within", 4, 0, 4, 1, 3, {0, TFailure::None, {1, 0, 3, 6}}},
+      {5, "an index written twice, past the end", 4, 0, 4, 1, 10, {0, TFailure::RangeCheck, {1, 0, 0, 0}}},
+  };
+  for (const TCase& c : cases) {
+    ExpectSameAtBothLevels(fns, c.fn, c.what, c.count, c.p, c.q, c.r, c.s, &c.known);
+  }
+}
+
+// The calls a loop made, by the value it passed.
+std::vector<int32_t>& Calls() {
+  static std::vector<int32_t> calls;
+  return calls;
+}
+void Record(int32_t value) { Calls().push_back(value); }
+
+// for i in [p, q) { Record(i); a[i] = i + 1 } return 0;
+TBuild CallingLoop() {
+  return [](TEmitter& e, MIR_context_t ctx) {
+    const MIR_reg_t a = TEmitter::Param(0);
+    const MIR_reg_t i = e.NewReg(MIR_T_I32, "i");
+    e.Emit(MIR_MOV, {e.R(i), e.R(TEmitter::Param(1))});
+    MIR_item_t record = MIR_new_import(ctx, "mir_test_record");
+    e.For(
+        MIR_BLTS, i, e.R(TEmitter::Param(2)),
+        [&] {
+          e.Emit(MIR_CALL, {e.ProtoRef("proto_i", MIR_T_UNDEF, {MIR_T_I32}), MIR_new_ref_op(ctx, record), e.R(i)});
+          e.NullCheck(a);
+          e.RangeCheck(i, a);
+          const MIR_reg_t value = e.NewReg(MIR_T_I32, "tmp");
+          e.Emit(MIR_ADDS, {e.R(value), e.R(i), e.I(1)});
+          e.Emit(MIR_MOV, {e.Element(MIR_T_I32, a, i, 4), e.R(value)});
+        },
+        [&] { e.Emit(MIR_ADDS, {e.R(i), e.R(i), e.I(1)}); });
+    e.Ret({e.I(0)});
+  };
+}
+
+TEST(MirVersion, ALoopThatCallsOutFailsAfterTheSameCalls) {
+  ImportFailures();
+  Imports()["mir_test_record"] = reinterpret_cast<void*>(&Record);
+  const TTwoLevels fns({CallingLoop()});
+  struct TCase {
+    const char* what;
+    int64_t count;
+    int32_t q;
+    TFailure failure;
+    std::vector<int32_t> calls, elements;
+  };
+  const TCase cases[] = {
+      {"within", 5, 5, TFailure::None, {0, 1, 2, 3, 4}, {1, 2, 3, 4, 5}},
+      {"past the end", 3, 5, TFailure::RangeCheck, {0, 1, 2, 3}, {1, 2, 3}},
+  };
+  for (const TCase& c : cases) {
+    for (int level = 0; level < 2; ++level) {
+      Calls().clear();
+      TArray array(c.count, 4);
+      const TFailure failure = CatchFailure([&] { fns.At(level, 0)(array.Object(), 0, c.q, 0, 0); });
+      EXPECT_EQ(failure, c.failure) << c.what << ", level " << level * 2;
+      EXPECT_EQ(Calls(), c.calls) << c.what << ", level " << level * 2;
+      EXPECT_EQ(std::vector<int32_t>(array.Elements<int32_t>(), array.Elements<int32_t>() + c.count), c.elements)
+          << c.what << ", level " << level * 2;
+    }
+  }
+}
+
+// for i in [p, q) { t = a[i]; a[i + r] = a[t] + 100 } return 0: the ranges
+// prove a[i] and a[i + r], never a[t], whose index the array holds.
+TBuild GatherLoop() {
+  return [](TEmitter& e, MIR_context_t) {
+    const MIR_reg_t a = TEmitter::Param(0);
+    const MIR_reg_t i = e.NewReg(MIR_T_I32, "i");
+    e.Emit(MIR_MOV, {e.R(i), e.R(TEmitter::Param(1))});
+    e.For(
+        MIR_BLTS, i, e.R(TEmitter::Param(2)),
+        [&] {
+          e.NullCheck(a);
+          e.RangeCheck(i, a);
+          const MIR_reg_t t = e.NewReg(MIR_T_I32, "arridx");
+          e.Emit(MIR_MOV, {e.R(t), e.Element(MIR_T_I32, a, i, 4)});
+          e.NullCheck(a);
+          e.RangeCheck(t, a);
+          const MIR_reg_t v = e.NewReg(MIR_T_I32, "arridx");
+          e.Emit(MIR_MOV, {e.R(v), e.Element(MIR_T_I32, a, t, 4)});
+          const MIR_reg_t sum = e.NewReg(MIR_T_I32, "tmp");
+          e.Emit(MIR_ADDS, {e.R(sum), e.R(v), e.I(100)});
+          const MIR_reg_t x = e.NewReg(MIR_T_I32, "tmp");
+          e.Emit(MIR_ADDS, {e.R(x), e.R(i), e.R(TEmitter::Param(3))});
+          e.NullCheck(a);
+          e.RangeCheck(x, a);
+          e.Emit(MIR_MOV, {e.Element(MIR_T_I32, a, x, 4), e.R(sum)});
+        },
+        [&] { e.Emit(MIR_ADDS, {e.R(i), e.R(i), e.I(1)}); });
+    e.Ret({e.I(0)});
+  };
+}
+
+// 64-bit registers that hold 32-bit values, as the loop optimisation leaves
+// a product of the variable: base = r * 2^32 + s (64 bits), w = p + p (a
+// 32-bit add into an I64 register); for i in [p, q) { a[base + i] += 1 (the
+// add 32 bits: s + i); a[w] += 10; w += 2 } return 0;
+TBuild WideIndices() {
+  return [](TEmitter& e, MIR_context_t) {
+    const MIR_reg_t a = TEmitter::Param(0), p = TEmitter::Param(1);
+    const MIR_reg_t base = e.NewReg(MIR_T_I64, "base");
+    e.Emit(MIR_MUL, {e.R(base), e.R(TEmitter::Param(3)), e.I(int64_t(1) << 32)});
+    e.Emit(MIR_ADD, {e.R(base), e.R(base), e.R(TEmitter::Param(4))});
+    const MIR_reg_t w = e.NewReg(MIR_T_I64, "w");
+    e.Emit(MIR_ADDS, {e.R(w), e.R(p), e.R(p)});
+    const MIR_reg_t i = e.NewReg(MIR_T_I32, "i");
+    e.Emit(MIR_MOV, {e.R(i), e.R(p)});
+    e.For(
+        MIR_BLTS, i, e.R(TEmitter::Param(2)),
+        [&] {
+          const MIR_reg_t x = e.NewReg(MIR_T_I32, "tmp");
+          e.Emit(MIR_ADDS, {e.R(x), e.R(base), e.R(i)});
+          AddTo(e, a, x, e.I(1));
+          AddTo(e, a, w, e.I(10));
+        },
+        [&] {
+          e.Emit(MIR_ADDS, {e.R(i), e.R(i), e.I(1)});
+          e.Emit(MIR_ADDS, {e.R(w), e.R(w), e.I(2)});
+        });
+    e.Ret({e.I(0)});
+  };
+}
+
+TEST(MirVersion, WideRegistersOfNarrowValuesAgreeWithLevelZero) {
+  const TTwoLevels fns({WideIndices()});
+  struct TCase {
+    const char* what;
+    int64_t count;
+    int32_t p, q, r, s;
+    TOutcome known;
+  };
+  const TCase cases[] = {
+      {"within", 8, 0, 3, 0, 1, {0, TFailure::None, {10, 1, 11, 1, 10, 0, 0, 0}}},
+      {"a base above 32 bits, its low half 1", 8, 0, 3, 1, 1, {0, TFailure::None, {10, 1, 11, 1, 10, 0, 0, 0}}},
+      {"a base below -2^31, its low half 1", 8, 0, 3, -1, 1, {0, TFailure::None, {10, 1, 11, 1, 10, 0, 0, 0}}},
+      {"w past the end in the last round", 4, 0, 3, 0, 1, {0, TFailure::RangeCheck, {10, 1, 11, 1}}},
+      {"base + i past the end in the last round", 4, 0, 3, 0, 2, {0, TFailure::RangeCheck, {10, 0, 11, 1}}},
+      {"base + i below 0 at once", 4, 0, 3, 0, -1, {0, TFailure::RangeCheck, {0, 0, 0, 0}}},
+  };
+  for (const TCase& c : cases) ExpectSameAtBothLevels(fns, 0, c.what, c.count, c.p, c.q, c.r, c.s, &c.known);
+}
+
+TEST(MirVersion, AnIndexTheArrayHoldsFailsInTheCopyAfterTheSameStores) {
+  const TTwoLevels fns({GatherLoop()});
+  struct TCase {
+    const char* what;
+    std::vector<int32_t> before, after;  // eight elements
+    TFailure failure;
+  };
+  // p = 0, q = 3, r = 4: a[4 + i] = a[a[i]] + 100 for i = 0, 1, 2.
+  const TCase cases[] = {
+      {"every index inside", {1, 2, 3, 0, 0, 0, 0, 0}, {1, 2, 3, 0, 102, 103, 100, 0}, TFailure::None},
+      {"the third index past the end", {1, 2, 9, 0, 0, 0, 0, 0}, {1, 2, 9, 0, 102, 109, 0, 0}, TFailure::RangeCheck},
+      {"the second index below 0", {1, -1, 3, 0, 0, 0, 0, 0}, {1, -1, 3, 0, 99, 0, 0, 0}, TFailure::RangeCheck},
+      {"the first index at the count", {8, 2, 3, 0, 0, 0, 0, 0}, {8, 2, 3, 0, 0, 0, 0, 0}, TFailure::RangeCheck},
+  };
+  for (const TCase& c : cases) {
+    for (int level = 0; level < 2; ++level) {
+      TArray array(8, 4);
+      std::copy(c.before.begin(), c.before.end(), array.Elements<int32_t>());
+      const TFailure failure = CatchFailure([&] { fns.At(level, 0)(array.Object(), 0, 3, 4, 0); });
+      EXPECT_EQ(failure, c.failure) << c.what << ", level " << level * 2;
+      EXPECT_EQ(std::vector<int32_t>(array.Elements<int32_t>(), array.Elements<int32_t>() + 8), c.after)
+          << c.what << ", level " << level * 2;
+    }
+  }
+}
+
+// The machine code of one function at level 2, with or without the loop
+// versioning (NEMRA_MIR_SKIP, the generator's switch for leaving a pass
+// out): its size.
+size_t CodeSize(const TBuild& build, bool versioned) {
+  if (!versioned) setenv("NEMRA_MIR_SKIP", "version", 1);
+  TMir m;
+  TProtoCache protos;
+  MIR_module_t module = m.Module("sized");
+  TEmitter e(m.ctx, protos, "sized", MIR_T_I64,
+             {{MIR_T_P, "a"}, {MIR_T_I32, "p"}, {MIR_T_I32, "q"}, {MIR_T_I32, "r"}, {MIR_T_I32, "s"}});
+  build(e, m.ctx);
+  e.Finish();
+  // A function after it, so that its code runs to the next entry.
+  TEmitter after(m.ctx, protos, "after", MIR_T_I64, {{MIR_T_I32, "x"}});
+  after.Ret({after.R(TEmitter::Param(0))});
+  after.Finish();
+  m.Link(module);
+  void* start = nullptr;
+  size_t size = 0;
+  if (m.Gen(e.Item())) MIR_gen_code_range(m.ctx, e.Item(), &start, &size);
+  if (!versioned) unsetenv("NEMRA_MIR_SKIP");
+  return start ? size : 0;
+}
+
+TEST(MirVersion, TheLoopsThatFailInTheMiddleAreCopied) {
+  // The functions whose failures the tests above compare with level 0 get a
+  // copy of their loops at level 2: more code than without the versioning.
+  ImportFailures();
+  Imports()["mir_test_record"] = reinterpret_cast<void*>(&Record);
+  const std::pair<const char*, TBuild> builds[] = {
+      {"pairs", PairLoops()},
+      {"a triangle", TriangleLoops()},
+      {"twelve statements", ManyStatements()},
+      {"a calling loop", CallingLoop()},
+      {"a gather", GatherLoop()},
+      {"wide registers", WideIndices()},
+  };
+  for (const auto& [what, build] : builds) {
+    const size_t plain = CodeSize(build, false);
+    ASSERT_GT(plain, 0u) << what;
+    EXPECT_GT(CodeSize(build, true), plain) << what;
+  }
 }
 
 TEST(MirVersion, StoreLoopsAgreeWithLevelZero) {
