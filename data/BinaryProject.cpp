@@ -2,6 +2,7 @@
 // header values, the game object and every table's objects.
 #include "data/BinaryProject.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "data/DataFormat.h"
 #include "data/FieldValue.h"
 #include "data/LinkedOrderCache.h"
+#include "data/RestoredObjects.h"
 #include "data/TCorvantine.h"
 #include "data/TCorvantineObject.h"
 #include "data/TTable.h"
@@ -32,6 +34,13 @@ namespace {
 
 constexpr int kTagRoot = 100;
 constexpr int kTagGame = 116;
+// A savegame's objects made at run time (the first of the format's unused
+// name ids: no table, field or header column has it). Its section comes
+// before the game object's, so that every link read after it can be taken
+// to the key its object was restored under.
+constexpr int kTagRunTimeObjects = 59;
+// What a run-time object's header stores in its flags byte.
+constexpr uint8_t kRunTimeTemporary = 1;
 constexpr uint64_t kPayloadReserve = 0x1E00000;  // 30 MiB
 
 // The process-wide payload: the Rest pass reads what the First pass left.
@@ -144,13 +153,50 @@ bool EndsEarly(const TBinaryReader& r) {
 
 // ---- reading ---------------------------------------------------------------
 
+// A saved key that a game-data object holds, and the key the savegame's
+// object made at run time took instead.
+struct TKeyRemap {
+  TObjectKey saved;
+  TObjectKey restored;
+};
+
+bool KeyLess(const TObjectKey& a, const TObjectKey& b) {
+  return a.tableIndex != b.tableIndex ? a.tableIndex < b.tableIndex : a.objectId < b.objectId;
+}
+
 struct TReadState {
   TCorvantine& registry;
   TBinaryReader& reader;
   TLoadPass pass;
   bool savegame;
   bool marked = false;
+  std::vector<TKeyRemap> remaps;  // sorted by saved key
+  std::vector<TRestoredObject> restored;
+
+  TObjectKey Remapped(const TObjectKey& key) const {
+    if (remaps.empty()) return key;
+    auto at = std::lower_bound(remaps.begin(), remaps.end(), key,
+                               [](const TKeyRemap& r, const TObjectKey& k) { return KeyLess(r.saved, k); });
+    return at != remaps.end() && at->saved == key ? at->restored : key;
+  }
 };
+
+// The links of a value just read, taken to the keys their objects were
+// restored under.
+void RemapReadLinks(const TReadState& s, const TFieldDescriptor& d, uint8_t* storage) {
+  if (s.remaps.empty() || !storage) return;
+  if (d.kind == FK_LINK) {
+    TLink link = LoadStored<TLink>(storage);
+    if (link.IsAny()) return;
+    link.target = s.Remapped(link.target);
+    StoreStored<TLink>(storage, link);
+  } else if (d.kind == FK_LINKLIST) {
+    TValueRef<TLinkList> list = ValueAsLinkList(storage);
+    for (TLink& link : *list) {
+      if (!link.IsAny()) link.target = s.Remapped(link.target);
+    }
+  }
+}
 
 // What reading a column does around its value: the link fields handled
 // first (their back-links taken back when RemoveBackLinks is set, their link
@@ -211,6 +257,7 @@ bool ReadColumns(TReadState& s, const std::vector<const TFieldDescriptor*>& colu
     uint8_t* storage = object ? object->FieldStorage(*d) : nullptr;
     if (object && HasFlag(read, TColumnRead::PreHandle)) PreHandleLinks(object, *d, storage, read);
     if (!ReadBinaryFieldValue(s.reader, storage, d->kind, d->id)) return EndsEarly(s.reader);
+    if (object) RemapReadLinks(s, *d, storage);
     if (object && HasFlag(read, TColumnRead::RegisterLinks)) RegisterLoadedLinks(s.registry, object, *d, storage);
   }
   return true;
@@ -310,6 +357,130 @@ bool ReadTableSection(TReadState& s, const TBinaryTag& tag, int index, EventHand
   return true;
 }
 
+// A savegame's objects made at run time, which no game data holds: per
+// table the headers of its objects (id, name, order, stamp, flags, parent
+// key and field), then, table after table, their field values. Each saved
+// key is restored as it is when it is free, into the object that holds it
+// when that one was made at run time too (the same game, loaded again), and
+// under a free id when a game-data object holds it (game data that changed
+// since the save); every link read from here on follows such a move.
+bool ReadRunTimeSection(TReadState& s, const TBinaryTag& tag) {
+  if (!s.savegame) {
+    LOG_ERR(u"Failed to read binary project: objects made at run time belong to savegames only");
+    return false;
+  }
+  uint32_t marker = 0;
+  if (!s.reader.ReadUInt32(marker)) return EndsEarly(s.reader);
+  if (marker != kCbinSectionMarker) {
+    LOG_ERR(u"Failed to read binary project: the objects made at run time have no section marker");
+    return false;
+  }
+  struct TPart {
+    TTable* table;
+    std::vector<const TFieldDescriptor*> columns;
+    size_t first;  // in s.restored
+    size_t count;
+  };
+  std::vector<TPart> parts;
+  std::unordered_set<const TCorvantineObject*> listed;
+  // Each object's header takes 29 bytes at least.
+  constexpr uint64_t kHeaderBytes = 29;
+  for (const TBinaryTag& child : tag.children) {
+    const int index = s.registry.GetTableIndexById(child.id, true);
+    TTable* table = s.registry.GetTable(index);
+    TTableStructure* structure = table ? table->GetStructure() : nullptr;
+    if (!structure || table->IsSavegameOnly()) {
+      LOG_ERR(u"Failed to read binary project: table %d holds no objects made at run time", child.id);
+      return false;
+    }
+    TPart part{table, {}, s.restored.size(), 0};
+    if (!ResolveColumns(child, *structure, part.columns)) return false;
+    int32_t count = 0;
+    if (!s.reader.ReadCount(count, kHeaderBytes)) return EndsEarly(s.reader);
+    // The part's headers first: an object that gives up its id for a free
+    // one must not take the id of another object of the part.
+    struct THeader {
+      int32_t id = 0, order = 0, stamp = -1, parentId = -1, parentTable = -1, parentField = -1;
+      uint8_t flags = 0;
+      TUtf8Buffer name;
+    };
+    std::vector<THeader> headers(static_cast<size_t>(count));
+    std::unordered_set<int32_t> savedIds;
+    for (THeader& h : headers) {
+      if (!s.reader.ReadInt32(h.id) || !s.reader.ReadString(h.name) || !s.reader.ReadInt32(h.order) ||
+          !s.reader.ReadInt32(h.stamp) || !s.reader.ReadByte(h.flags) || !s.reader.ReadInt32(h.parentId) ||
+          !s.reader.ReadInt32(h.parentTable) || !s.reader.ReadInt32(h.parentField)) {
+        return EndsEarly(s.reader);
+      }
+      if (h.id < 0 || h.id > kMaxObjectId) {
+        LOG_ERR(u"Failed to read binary project: object made at run time with invalid id %d in table %d", h.id,
+                index);
+        return false;
+      }
+      savedIds.insert(h.id);
+    }
+    for (THeader& h : headers) {
+      const int32_t id = h.id;
+      const TObjectKey saved(id, index);
+      TCorvantineObject* object = table->FindObject(saved);
+      TRestoredObject restored{TCorObjRef(), TObjectKey(h.parentId, h.parentTable), h.parentField, TObjectKey(), -1};
+      if (!object) {
+        object = table->AddLoadedObject(id, h.order, h.stamp, std::move(h.name));
+      } else if (object->IsMadeAtRunTime()) {
+        if (listed.count(object) != 0) {
+          LOG_ERR(u"Failed to read binary project: object %d of table %d is listed twice", id, index);
+          return false;
+        }
+        restored.formerParent = object->GetParentKey();
+        restored.formerParentField = object->GetParentFieldId();
+        object->SetOrder(h.order);
+        object->SetLastModified(h.stamp);
+        object->SetName(h.name);
+      } else {
+        int freeId = table->TakeFreeId();
+        for (size_t tries = 0; savedIds.count(freeId) != 0 && tries <= savedIds.size(); ++tries) {
+          freeId = table->TakeFreeId();
+        }
+        object = savedIds.count(freeId) == 0 ? table->InsertObject(TObjectKey(freeId, index), h.order) : nullptr;
+        if (object) {
+          object->SetLastModified(h.stamp);
+          object->SetName(h.name);
+          s.remaps.push_back({saved, object->GetKey()});
+          LOG_INF(u"Savegame: object %d of table %d, made at run time, is restored as object %d: the game data has "
+                  u"an object %d",
+                  id, index, freeId, id);
+        }
+      }
+      if (!object) {
+        LOG_ERR(u"Failed to read binary project: object %d of table %d, made at run time, finds no id", id, index);
+        return false;
+      }
+      listed.insert(object);
+      object->SetMadeAtRunTime(true);
+      object->SetTemporary((h.flags & kRunTimeTemporary) != 0);
+      restored.object = TCorObjRef(object);
+      s.restored.push_back(restored);
+      s.registry.AddRestoredRunTimeKey(saved, object->GetKey());
+    }
+    part.count = static_cast<size_t>(count);
+    parts.push_back(std::move(part));
+  }
+  std::sort(s.remaps.begin(), s.remaps.end(),
+            [](const TKeyRemap& a, const TKeyRemap& b) { return KeyLess(a.saved, b.saved); });
+  for (TRestoredObject& restored : s.restored) restored.parent = s.Remapped(restored.parent);
+  const TColumnRead read = TColumnRead::PreHandle | TColumnRead::EmptyLists | TColumnRead::RegisterLinks;
+  for (const TPart& part : parts) {
+    for (size_t i = part.first; i < part.first + part.count; ++i) {
+      TRestoredObject& restored = s.restored[i];
+      TCorvantineObject* object = restored.object.Get();
+      if (!ReadColumns(s, part.columns, object, read)) return false;
+      object->SetParentKey(restored.parent);
+      object->SetParentFieldId(restored.parentField);
+    }
+  }
+  return true;
+}
+
 bool ReadPayloadSections(TCorvantine& registry, const TMemoryBuffer& payload, bool savegame, TLoadPass pass,
                          unsigned* versionOut, EventHandler* progressTarget) {
   TBinaryReader reader(payload.GetData(), payload.GetLength());
@@ -318,7 +489,7 @@ bool ReadPayloadSections(TCorvantine& registry, const TMemoryBuffer& payload, bo
   reader.SetArena(&arena);
   TBinaryTag root;
   if (!ReadBinaryTagTree(reader, root)) return false;
-  TReadState s{registry, reader, pass, savegame};
+  TReadState s{registry, reader, pass, savegame, false, {}, {}};
 
   int32_t word = 0, projectType = 0, revision = 0, version = 0;
   if (!reader.ReadInt32(word)) return EndsEarly(reader);
@@ -343,6 +514,10 @@ bool ReadPayloadSections(TCorvantine& registry, const TMemoryBuffer& payload, bo
   for (const TBinaryTag& tag : root.children) {
     const int id = tag.id;
     if (id == XML_VERSION || id == XML_PROJECT_TYPE || id == XML_REVISION) continue;
+    if (id == kTagRunTimeObjects) {
+      if (!ReadRunTimeSection(s, tag)) return false;
+      continue;
+    }
     if (id == kTagGame) {
       if (!ReadGameRecord(s, tag, progressTarget)) return false;
       continue;
@@ -365,6 +540,7 @@ bool ReadPayloadSections(TCorvantine& registry, const TMemoryBuffer& payload, bo
     if (!ReadTableSection(s, tag, index, progressTarget, again ? TSectionObjects::FillAgain : creates)) return false;
     firstTable = false;
   }
+  ReturnRestoredObjectsToParents(registry, s.restored);
   return true;
 }
 
@@ -610,6 +786,54 @@ void WriteFields(TBinaryWriter& w, TCorvantineObject* object, const TTableStruct
   for (const TFieldDescriptor* d : structure.GetSelection()) WriteBinaryFieldValue(w, object->FieldStorage(*d), d->kind);
 }
 
+// One table's objects made at run time, with every field of both kinds of
+// file: no game data holds them.
+struct TRunTimePart {
+  TTable* table;
+  std::vector<const TFieldDescriptor*> columns;
+  std::vector<TCorvantineObject*> objects;
+};
+
+std::vector<TRunTimePart> CollectRunTimeParts(const TCorvantine& registry) {
+  std::vector<TCorvantineObject*> objects;
+  registry.GetRunTimeObjects(objects);
+  std::vector<TRunTimePart> parts;
+  for (TCorvantineObject* object : objects) {
+    TTable* table = registry.GetTable(object->GetKey().tableIndex);
+    if (!table || !table->GetStructure()) continue;
+    if (parts.empty() || parts.back().table != table) parts.push_back({table, {}, {}});
+    parts.back().objects.push_back(object);
+  }
+  for (TRunTimePart& part : parts) {
+    TTableStructure* structure = part.table->GetStructure();
+    structure->SelectSerializedFields(TFieldSelection::Everything | TFieldSelection::SkipExtra);
+    part.columns = structure->GetSelection();
+  }
+  return parts;
+}
+
+void WriteRunTimeSection(TBinaryWriter& w, const std::vector<TRunTimePart>& parts) {
+  w.WriteUInt32(kCbinSectionMarker);
+  for (const TRunTimePart& part : parts) {
+    w.WriteInt32(static_cast<int32_t>(part.objects.size()));
+    for (TCorvantineObject* object : part.objects) {
+      w.WriteInt32(object->GetKey().objectId);
+      w.WriteString(object->GetNameBuffer());
+      w.WriteInt32(object->GetOrder());
+      w.WriteInt32(SignExtendStamp(object->GetLastModified()));
+      w.WriteByte(object->IsTemporary() ? kRunTimeTemporary : 0);
+      w.WriteInt32(object->GetParentKey().objectId);
+      w.WriteInt32(object->GetParentKey().tableIndex);
+      w.WriteInt32(object->GetParentFieldId());
+    }
+  }
+  for (const TRunTimePart& part : parts) {
+    for (TCorvantineObject* object : part.objects) {
+      for (const TFieldDescriptor* d : part.columns) WriteBinaryFieldValue(w, object->FieldStorage(*d), d->kind);
+    }
+  }
+}
+
 }  // namespace
 
 bool WriteBinaryProject(TCorvantine& registry, const WString& path, EventHandler* progressTarget, bool savegame,
@@ -627,6 +851,16 @@ bool WriteBinaryProject(TCorvantine& registry, const WString& path, EventHandler
   root.Add(XML_PROJECT_TYPE);
   root.Add(XML_REVISION);
   root.Add(XML_VERSION);
+  // A savegame's objects made at run time come first (kTagRunTimeObjects);
+  // a savegame without any has no such section.
+  const std::vector<TRunTimePart> runTime = savegame ? CollectRunTimeParts(registry) : std::vector<TRunTimePart>();
+  if (!runTime.empty()) {
+    TBinaryTag& tag = root.Add(kTagRunTimeObjects);
+    for (const TRunTimePart& part : runTime) {
+      TBinaryTag& columns = tag.Add(part.table->GetDictionaryId());
+      for (const TFieldDescriptor* d : part.columns) columns.Add(d->id);
+    }
+  }
   SendProgress(progressTarget, u"ProgressSave%s", -1, 1);
   const TFieldSelection selection = FlagIf(savegame, TFieldSelection::Savegame) | TFieldSelection::SkipExtra;
   gameStructure->SelectSerializedFields(selection);
@@ -659,17 +893,23 @@ bool WriteBinaryProject(TCorvantine& registry, const WString& path, EventHandler
   w.WriteInt32(registry.GetProjectType());
   w.WriteInt32(registry.GetRevision());
   w.WriteInt32(registry.GetCurrentVersion());
+  uint32_t objectCount = 0;
+  if (!runTime.empty()) {
+    WriteRunTimeSection(w, runTime);
+    for (const TRunTimePart& part : runTime) objectCount += static_cast<uint32_t>(part.objects.size());
+  }
   w.WriteInt32(SignExtendStamp(game->GetLastModified()));
   WriteFields(w, game, *gameStructure);
 
-  uint32_t objectCount = 0;
   for (const TTableColumns& t : tables) {
     SendProgress(progressTarget, u"ProgressSave%s", t.table->GetIndex(), 1);
     if (!t.takesPart) continue;
     std::vector<TCorvantineObject*> objects;
     for (int i = 0; i < t.table->GetObjectCount(); ++i) {
       TCorvantineObject* object = nullptr;
-      if (t.table->GetObjectAt(i, object) && object && !object->IsEmpty() && !object->IsTemporary()) {
+      // A savegame carries an object made at run time in its own section.
+      if (t.table->GetObjectAt(i, object) && object && !object->IsEmpty() && !object->IsTemporary() &&
+          !(savegame && object->IsMadeAtRunTime())) {
         objects.push_back(object);
       }
     }

@@ -200,6 +200,11 @@ TSprite TCorvantineObject::GetSprite(int fieldId) const {
   return ValueAsSprite(GetValue(fieldId, FK_SPRITE)).Get();
 }
 
+TObjectKey TCorvantineObject::GetLinkKey(int fieldId) const {
+  if (IsEmpty()) return TObjectKey();
+  return ValueAsLink(GetValue(fieldId, FK_LINK)).Get().target;
+}
+
 void TCorvantineObject::ReadSprite(int fieldId, TSprite& out) const {
   if (IsEmpty()) {
     out.Clear();

@@ -11,6 +11,8 @@
 #include "base/Paths.h"
 #include "base/Thread.h"
 #include "data/BinaryProject.h"
+#include "data/FieldValue.h"
+#include "data/LinkedOrderCache.h"
 #include "data/ProjectXmlLoader.h"
 #include "data/TCorvantine.h"
 #include "data/TCorvantineObject.h"
@@ -52,6 +54,48 @@ bool RotateIntoPlace(const WString& target, const WString& temporary, const WStr
   return true;
 }
 
+// A savegame's objects made at run time, for the text form of a savegame:
+// one element per table (its plural name), each object whole (the fields of
+// both kinds of file) with its parent and whether it is temporary. Written
+// before the game element; nothing when there are none.
+bool WriteRunTimeObjectsXml(TCorvantine& registry, TProjectFileWriter& writer) {
+  std::vector<TCorvantineObject*> objects;
+  registry.GetRunTimeObjects(objects);
+  if (objects.empty()) return true;
+  writer.BeginElementByName("RunTimeObjects");
+  writer.EndStartTag(true);
+  TTable* open = nullptr;
+  for (TCorvantineObject* object : objects) {
+    TTable* table = registry.GetTable(object->GetKey().tableIndex);
+    TTableStructure* structure = table ? table->GetStructure() : nullptr;
+    if (!structure) continue;
+    if (table != open) {
+      if (open) writer.EndElement(open->GetDictionaryId());
+      open = table;
+      writer.BeginElement(table->GetDictionaryId());
+      writer.WriteIntAttribute(XML_TABLE_ID, table->GetIndex());
+      writer.EndStartTag(true);
+      structure->SelectSerializedFields(TFieldSelection::Everything | TFieldSelection::SkipExtra);
+    }
+    writer.BeginElement(structure->GetObjectNameId());
+    writer.WriteStringAttribute(XML_NAME, object->GetNameBuffer());
+    writer.WriteIntAttribute(XML_ID, object->GetKey().objectId);
+    writer.WriteIntAttribute(XML_ORDER, object->GetOrder());
+    writer.WriteIntAttribute(XML_LAST_MODIFIED, object->GetLastModified());
+    writer.WriteIntAttributeByName("parentId", object->GetParentKey().objectId);
+    writer.WriteIntAttributeByName("parentTableId", object->GetParentKey().tableIndex);
+    writer.WriteIntAttributeByName("parentField", object->GetParentFieldId());
+    writer.WriteIntAttributeByName("temporary", object->IsTemporary() ? 1 : 0);
+    object->ProcessSelectedFields(TFieldAction::WriteAttributes, &writer);
+    writer.EndStartTag(true);
+    if (!object->ProcessSelectedFields(TFieldAction::WriteElements, &writer)) return false;
+    writer.EndElement(structure->GetObjectNameId());
+  }
+  if (open) writer.EndElement(open->GetDictionaryId());
+  writer.EndElementByName("RunTimeObjects");
+  return true;
+}
+
 }  // namespace
 
 bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, TDataFileKind kind, TLoadPass pass,
@@ -61,9 +105,16 @@ bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, TD
   m_fileName = fileName;
   TStopwatch stopwatch;
   const bool savegame = kind == TDataFileKind::Savegame;
+  // The objects made at run time before a savegame is read: those it does
+  // not bring back leave once it has been read.
+  std::vector<TCorObjRef> runTimeBefore;
   if (pass != TLoadPass::Rest) {
     if (savegame) {
       for (TTable* table : m_tablesInOrder) table->ClearIfSavegameOnly();
+      std::vector<TCorvantineObject*> objects;
+      GetRunTimeObjects(objects);
+      for (TCorvantineObject* object : objects) runTimeBefore.emplace_back(object);
+      m_restoredRunTime.clear();
     } else {
       ClearContents();
     }
@@ -99,7 +150,53 @@ bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, TD
     LOG_INF(u"SortLinks finished. Needed time: %ld ms", stopwatch.ElapsedMs());
     stopwatch.Restart();
   }
+  if (savegame) RemoveRunTimeObjectsNotRestored(runTimeBefore);
   return true;
+}
+
+void TCorvantine::RemoveRunTimeObjectsNotRestored(const std::vector<TCorObjRef>& before) {
+  if (before.empty()) return;
+  auto less = [](const TObjectKey& a, const TObjectKey& b) {
+    return a.tableIndex != b.tableIndex ? a.tableIndex < b.tableIndex : a.objectId < b.objectId;
+  };
+  std::vector<TObjectKey> restored;
+  restored.reserve(m_restoredRunTime.size());
+  for (const TRestoredKey& r : m_restoredRunTime) restored.push_back(r.restored);
+  std::sort(restored.begin(), restored.end(), less);
+  auto isRestored = [&](const TObjectKey& key) { return std::binary_search(restored.begin(), restored.end(), key, less); };
+  std::vector<TCorObjRef> leaving;
+  for (const TCorObjRef& object : before) {
+    if (!object.IsEmpty() && !isRestored(object.GetKey())) leaving.push_back(object);
+  }
+  // A leaving object may still hold a parent link to an object that the
+  // savegame gave another parent: that object stays, only the link goes.
+  for (const TCorObjRef& ref : leaving) {
+    TCorvantineObject* object = ref.Get();
+    TTableStructure* structure = object->GetStructure();
+    if (!structure) continue;
+    for (int i = 0; i < structure->FieldCount(); ++i) {
+      const TFieldDescriptor& d = structure->FieldAt(i);
+      uint8_t* storage = object->FieldStorage(d);
+      if (!storage) continue;
+      auto foreign = [&](const TLink& link) {
+        if (!link.IsParent() || link.target.IsEmpty()) return false;
+        const TCorvantineObject* child = FindObject(link.target);
+        return child && child->GetParentKey() != object->GetKey();
+      };
+      if (d.kind == FK_LINK) {
+        if (foreign(LoadStored<TLink>(storage))) StoreStored<TLink>(storage, TLink());
+      } else if (d.kind == FK_LINKLIST) {
+        TValueRef<TLinkList> list = ValueAsLinkList(storage);
+        for (size_t j = list->Size(); j-- > 0;) {
+          if (foreign((*list)[j])) list->EraseAt(j);
+        }
+      }
+    }
+  }
+  ForgetAllLinkedOrders();
+  for (const TCorObjRef& object : leaving) {
+    if (!object.IsEmpty()) RemoveObject(object.Get(), TRemoveFlags::Release);
+  }
 }
 
 void TCorvantine::AddPendingParent(const TObjectKey& parent, const TObjectKey& child, int fieldId) {
@@ -277,6 +374,8 @@ bool TCorvantine::Write(TProjectFileWriter& writer, EventHandler* eventTarget, b
   writer.WriteIntAttribute(XML_VERSION, m_currentVersion);
   writer.EndStartTag(true);
   if (!m_gameObject || m_gameObject->GetKey().objectId == -1 || !m_gameObject->GetStructure()) return false;
+  // A savegame's objects made at run time come first, as in its binary form.
+  if (savegame && !WriteRunTimeObjectsXml(*this, writer)) return false;
   event.tableIndex = -1;
   QueueProgressEvent(eventTarget, event);
   const TFieldSelection selection = FlagIf(savegame, TFieldSelection::Savegame) | TFieldSelection::SkipExtra;

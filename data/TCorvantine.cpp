@@ -281,5 +281,20 @@ void TCorvantine::ClearContents() {
   m_backLinks.Clear();
   m_copyPairs.clear();
   m_linkedOrders.Clear();
+  m_runTime = false;
+  m_restoredRunTime.clear();
   m_clearing = false;
+}
+
+void TCorvantine::GetRunTimeObjects(std::vector<TCorvantineObject*>& out) const {
+  out.clear();
+  for (TTable* table : m_tablesInOrder) {
+    if (table->IsSavegameOnly()) continue;
+    for (int i = 0; i < table->GetObjectCount(); ++i) {
+      TCorvantineObject* object = nullptr;
+      if (table->GetObjectAt(i, object) && object && !object->IsEmpty() && object->IsMadeAtRunTime()) {
+        out.push_back(object);
+      }
+    }
+  }
 }

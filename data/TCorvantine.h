@@ -84,6 +84,29 @@ class TCorvantine {
   TCorObjRef CreateActiveObject(int tableIndex, const TCorObjRef& savedObject);
   TCorObjRef GetActiveObjectRef(int tableIndex, const TObjectKey& key) const;
 
+  // ---- run time ---------------------------------------------------------
+  // Once the game data is complete and the game runs: from here on every
+  // object that a table of the game data makes (created, copied, deep
+  // copied) is marked as made at run time, and savegames carry such objects
+  // whole. Emptying the registry (a new game read in) ends it.
+  void StartRunTime() { m_runTime = true; }
+  bool IsRunTime() const { return m_runTime; }
+  // The live objects made at run time, table by table in registration order
+  // and by ascending id; the savegame-only tables are not among them.
+  void GetRunTimeObjects(std::vector<TCorvantineObject*>& out) const;
+  // What the last savegame read did with the run-time objects it carried:
+  // the keys of the objects it made or filled, and each saved key that a
+  // game-data object held, with the key the restored object took instead.
+  struct TRestoredKey {
+    TObjectKey saved;
+    TObjectKey restored;
+  };
+  const std::vector<TRestoredKey>& GetRestoredRunTimeKeys() const { return m_restoredRunTime; }
+  // For the savegame readers: record one restored object.
+  void AddRestoredRunTimeKey(const TObjectKey& saved, const TObjectKey& restored) {
+    m_restoredRunTime.push_back({saved, restored});
+  }
+
   // ---- state ------------------------------------------------------------
   // Creates the game object (1, -1) when there is none and empties the rest.
   bool NewProject();
@@ -187,6 +210,9 @@ class TCorvantine {
   bool EnterTreeWalk(const TCorvantineObject* object, const char16_t* what);
   void LeaveTreeWalk(const TCorvantineObject* object);
   std::string TableName(int index, bool log, int which) const;
+  // After a savegame was read: the run-time objects of before that it did
+  // not bring back leave, with what they own.
+  void RemoveRunTimeObjectsNotRestored(const std::vector<TCorObjRef>& before);
 
   TFieldIdMap m_fieldIdMap;
   TObjectPool m_objectPool;
@@ -204,6 +230,8 @@ class TCorvantine {
   WString m_fileName;
   bool m_modified = false;
   bool m_clearing = false;
+  bool m_runTime = false;
+  std::vector<TRestoredKey> m_restoredRunTime;
   std::vector<TTable*> m_tables;
   std::vector<TTable*> m_tablesInOrder;
   TCorvantineObject* m_gameObject = nullptr;

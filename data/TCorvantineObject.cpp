@@ -361,6 +361,10 @@ void TCorvantineObject::SetTemporary(bool temporary) {
   SetFlags(temporary ? (GetFlags() | kObjectTemporary) : (GetFlags() & ~kObjectTemporary));
 }
 
+void TCorvantineObject::SetMadeAtRunTime(bool madeAtRunTime) {
+  SetFlags(madeAtRunTime ? (GetFlags() | kObjectMadeAtRunTime) : (GetFlags() & ~kObjectMadeAtRunTime));
+}
+
 bool TCorvantineObject::Equals(const TCorvantineObject& other) const {
   const bool anyA = IsAnyObject();
   const bool anyB = other.IsAnyObject();

@@ -40,6 +40,9 @@ constexpr uint8_t kObjectAnyObject = 8;
 constexpr uint8_t kObjectLeaving = 16;
 // The object's memory belongs to its registry's object pool.
 constexpr uint8_t kObjectPooled = 32;
+// Made while the game ran (the registry's run time), not read from the game
+// data: a savegame carries the object whole.
+constexpr uint8_t kObjectMadeAtRunTime = 64;
 
 // Set modes of the setters: store and notify; store and notify only when the
 // value changes; store only when it changes and notify nobody.
@@ -158,6 +161,8 @@ class TCorvantineObject {
   bool IsTemporary() const { return (GetFlags() & kObjectTemporary) != 0; }
   void SetTemporary(bool temporary);
   bool IsAnyObject() const { return (GetFlags() & kObjectAnyObject) != 0; }
+  bool IsMadeAtRunTime() const { return (GetFlags() & kObjectMadeAtRunTime) != 0; }
+  void SetMadeAtRunTime(bool madeAtRunTime);
 
   bool Equals(const TCorvantineObject& other) const;
   // The project readers set a freshly created object's header with it.

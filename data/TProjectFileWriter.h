@@ -92,4 +92,9 @@ class TProjectFileWriter : public TCedFile {
   virtual void WriteRect(int id, const TRect& rect) = 0;
   virtual void WritePoint(int id, const TPoint& point) = 0;
   virtual void WriteWStringAttribute(int id, const WString& value) = 0;
+  // Elements and attributes whose names have no id (a savegame's objects
+  // made at run time and their parents).
+  virtual void BeginElementByName(const char* name) = 0;
+  virtual void EndElementByName(const char* name) = 0;
+  virtual void WriteIntAttributeByName(const char* name, int value) = 0;
 };

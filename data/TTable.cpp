@@ -241,6 +241,13 @@ void TTable::RebuildIdIndex() {
   for (size_t i = 0; i < m_objects.size(); ++i) m_idIndex.Set(m_objects[i]->GetKey().objectId, static_cast<int>(i));
 }
 
+void TTable::MarkIfMadeAtRunTime(TCorvantineObject* object) const {
+  // The rows of the savegame-only tables are savegame data of their own.
+  if (m_owner && m_owner->IsRunTime() && !IsSavegameOnly()) object->SetMadeAtRunTime(true);
+}
+
+int TTable::TakeFreeId() { return NextFreeId(); }
+
 int TTable::NextFreeId() {
   if (m_nextId > kMaxObjectId || m_nextId < 0) {
     LOG_INF(u"table %d index resetted", m_index);
@@ -272,6 +279,7 @@ TCorvantineObject* TTable::CreateObject(TCorvantineObject* parent, int parentFie
   }
   TCorvantineObject* object = TCorvantineObject::Create(id, order, m_index, m_owner, m_structure);
   Enlist(object);
+  MarkIfMadeAtRunTime(object);
   if (m_idIndex.Count() + static_cast<int>(m_denseCount) != GetObjectCount()) {
     LOG_ERR(u"table %d not in sync, recreating index", m_index);
     RebuildIdIndex();
@@ -358,6 +366,7 @@ TCorvantineObject* TTable::InsertObject(const TObjectKey& key, int order) {
   if (key.objectId >= m_nextId) m_nextId = IdAfter(key.objectId);
   TCorvantineObject* object = TCorvantineObject::Create(key.objectId, order, m_index, m_owner, m_structure);
   Enlist(object);
+  MarkIfMadeAtRunTime(object);
   return object;
 }
 
@@ -376,6 +385,7 @@ TCorvantineObject* TTable::AddCopyOf(const TCorvantineObject& source, const TObj
     copy->SetOrder(-1);
   }
   Enlist(copy);
+  MarkIfMadeAtRunTime(copy);
   return copy;
 }
 
@@ -779,8 +789,10 @@ bool TTable::Write(TProjectFileWriter& writer) {
   writer.WriteIntAttribute(XML_VERSIONED_ID, m_versionedId);
   writer.WriteIntAttribute(XML_TABLE_ID, m_index);
   writer.EndStartTag(true);
+  // A savegame carries an object made at run time in a part of its own.
+  const bool savegame = writer.IsSavegame();
   for (TCorvantineObject* object : m_objects) {
-    if (object && !object->IsTemporary()) object->WriteXml(writer);
+    if (object && !object->IsTemporary() && !(savegame && object->IsMadeAtRunTime())) object->WriteXml(writer);
   }
   writer.EndElement(m_dictionaryId);
   return true;

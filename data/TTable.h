@@ -58,6 +58,8 @@ class TTable {
   TCorvantineObject* InsertObject(const TObjectKey& key, int order);
   TCorvantineObject* AddCopyOf(const TCorvantineObject& source, const TObjectKey& parentKey, int parentFieldId);
   void RaiseNextId(int objectId);
+  // An id that no object of the table has, taken as CreateObject takes one.
+  int TakeFreeId();
 
   // ---- finding objects --------------------------------------------------
   TCorvantineObject* FindObject(const TObjectKey& key) const;
@@ -154,6 +156,8 @@ class TTable {
   int NameLowerBound(const TUtf8Buffer& name) const;
   void TakeOutOfNameIndex(TCorvantineObject* object);
   int NextFreeId();
+  // Objects the game makes while it runs carry the mark (TCorvantine::StartRunTime).
+  void MarkIfMadeAtRunTime(TCorvantineObject* object) const;
   bool GetSiblings(TCorvantineObject* object, std::vector<TCorObjRef>& siblings, int& position) const;
   bool SwapOrders(TCorvantineObject* a, TCorvantineObject* b);
 

@@ -120,11 +120,12 @@ void TTableStructure::SelectSerializedFields(TFieldSelection selection) {
   const bool savegame = HasFlag(selection, TFieldSelection::Savegame);
   const bool linksOnly = HasFlag(selection, TFieldSelection::LinksOnly);
   const bool skipExtra = HasFlag(selection, TFieldSelection::SkipExtra);
+  const bool everything = HasFlag(selection, TFieldSelection::Everything);
   m_selection.clear();
-  if (!TakesPartInKind(savegame)) return;
+  if (!everything && !TakesPartInKind(savegame)) return;
   for (const auto& f : m_fields) {
     if (linksOnly && f->kind != FK_LINK && f->kind != FK_LINKLIST) continue;
-    if (!f->TakesPartInKind(savegame)) continue;
+    if (!everything && !f->TakesPartInKind(savegame)) continue;
     if (f->serialized == 0) continue;
     if (skipExtra && f->extra == 1) continue;
     m_selection.push_back(f.get());

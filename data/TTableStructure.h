@@ -25,8 +25,10 @@ class TCorvantineObject;
 class TCedFile;
 
 // Which fields SelectSerializedFields picks: a savegame's (else a project
-// file's), only the link fields, none of the extra block.
-enum class TFieldSelection : uint8_t { Project = 0, Savegame = 1, LinksOnly = 2, SkipExtra = 4 };
+// file's), only the link fields, none of the extra block; with Everything
+// the fields of both kinds of file (a savegame's objects made at run time,
+// which no game data holds).
+enum class TFieldSelection : uint8_t { Project = 0, Savegame = 1, LinksOnly = 2, SkipExtra = 4, Everything = 8 };
 CORV_FLAGS(TFieldSelection)
 
 class TTableStructure {

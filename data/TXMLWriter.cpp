@@ -178,13 +178,24 @@ void TXMLWriter::EndStartTag(bool hasChildren) {
   }
 }
 
-void TXMLWriter::EndElement(int id) {
+void TXMLWriter::EndElement(int id) { EndElementByName(NameOf(id).c_str()); }
+
+void TXMLWriter::EndElementByName(const char* name) {
   if (m_depth > 0) --m_depth;
   int level = m_depth >= kIndentLevels ? kIndentLevels - 1 : m_depth;
   Put(m_indent[level].data(), m_indent[level].size());
   Put("</");
-  PutName(id);
+  Put(name);
   Put(">\r\n");
+}
+
+void TXMLWriter::WriteIntAttributeByName(const char* name, int value) {
+  const std::string text = IntText(value);
+  Put(" ");
+  Put(name);
+  Put("=\"");
+  Put(text.data(), text.size());
+  Put("\"");
 }
 
 void TXMLWriter::WriteBoolList(int id, const TBitList& list) {

@@ -40,7 +40,9 @@ class TXMLWriter : public TProjectFileWriter {
   void WriteWStringAttribute(int id, const WString& value) override;
 
   // Tabs for the current depth, "<" and the name.
-  void BeginElementByName(const char* name);
+  void BeginElementByName(const char* name) override;
+  void EndElementByName(const char* name) override;
+  void WriteIntAttributeByName(const char* name, int value) override;
 
   int GetDepth() const { return m_depth; }
   const TMemoryBuffer& GetText() const { return m_buffer; }

@@ -13,6 +13,7 @@
 #include "data/DataFormat.h"
 #include "data/FieldValueOps.h"
 #include "data/LinkedOrderCache.h"
+#include "data/RestoredObjects.h"
 #include "data/TCorvantine.h"
 #include "data/TCorvantineObject.h"
 #include "data/TTable.h"
@@ -629,6 +630,11 @@ void ReadTableElement(const TXmlNode* node, int id, TXMLReadContext& c) {
     refuse();
     return;
   }
+  if (c.runTimeNode && table->IsSavegameOnly()) {
+    LOG_ERR(u"%sTable %s holds no objects made at run time.", kPrefix, table->GetEnumName());
+    refuse();
+    return;
+  }
   if (!c.isSavegame) table->SetVersionedId(versionedId);
   c.table = table;
   c.structure = table->GetStructure();
@@ -657,6 +663,85 @@ bool HeaderAttributeFollows(const TXmlAttribute* a) {
   return false;
 }
 
+// The element of a savegame's objects made at run time, and the attributes
+// of such an object that no field has: its parent and whether it is
+// temporary.
+constexpr const char kRunTimeObjectsName[] = "RunTimeObjects";
+
+bool NamedRunTimeObjects(const TXmlNode* node) {
+  constexpr size_t n = sizeof(kRunTimeObjectsName) - 1;
+  return node->type() == rapidxml::node_element && node->name_size() == n &&
+         std::memcmp(node->name(), kRunTimeObjectsName, n) == 0;
+}
+
+int NamedIntAttribute(const TXmlNode* node, const char* name, int missing) {
+  const size_t n = std::strlen(name);
+  for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
+    if (a->name_size() == n && std::memcmp(a->name(), name, n) == 0) return IntValue(a, missing);
+  }
+  return missing;
+}
+
+// Whether every object of a "RunTimeObjects" element can have its id: free,
+// or held by an object made at run time too (a load in the same player). A
+// game file that changed since the save may hold one of them in its own
+// data; the text form has no way to move it, and nothing is read.
+bool RunTimeIdsAreFree(const TXmlNode* element, TXMLReadContext& c) {
+  for (const TXmlNode* t = element->first_node(); t; t = t->next_sibling()) {
+    if (t->type() != rapidxml::node_element) continue;
+    TTable* table = c.registry->GetTable(c.registry->GetTableIndexById(XmlNameToId(t->name(), t->name_size()), false));
+    if (!table) continue;  // reported when the table is read
+    for (const TXmlNode* o = t->first_node(); o; o = o->next_sibling()) {
+      if (o->type() != rapidxml::node_element) continue;
+      const TObjectKey key(NamedIntAttribute(o, GetXmlName(XML_ID), -1), table->GetIndex());
+      const TCorvantineObject* held = table->FindObject(key);
+      if (held && !held->IsMadeAtRunTime()) {
+        LOG_ERR(u"%sThe game data has object %d of table %d, which was made while the game ran when it was saved.",
+                kPrefix, key.objectId, key.tableIndex);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// An object of the "RunTimeObjects" element: made under its id when that is
+// free, filled again when the object holding it was made at run time too.
+TCorvantineObject* RestoreRunTimeObject(const TXmlNode* node, TXMLReadContext& c, int objectId, int order, int stamp,
+                                        const TXmlAttribute* nameAttribute) {
+  const int index = c.table->GetIndex();
+  if (objectId < 0 || objectId > kMaxObjectId) {
+    LOG_ERR(u"%sObject made at run time with invalid id %d in table %d.", kPrefix, objectId, index);
+    SetError(c);
+    return nullptr;
+  }
+  const TObjectKey key(objectId, index);
+  TRestoredObject restored;
+  restored.parent = TObjectKey(NamedIntAttribute(node, "parentId", -1), NamedIntAttribute(node, "parentTableId", -1));
+  restored.parentField = NamedIntAttribute(node, "parentField", -1);
+  TCorvantineObject* object = c.table->FindObject(key);
+  if (!object) {
+    object = c.table->AddLoadedObject(objectId, order, stamp, TextValue(nameAttribute, c));
+  } else if (object->IsMadeAtRunTime()) {
+    restored.formerParent = object->GetParentKey();
+    restored.formerParentField = object->GetParentFieldId();
+    object->SetOrder(order);
+    object->SetLastModified(stamp);
+    object->SetName(TextValue(nameAttribute, c));
+  } else {
+    return nullptr;  // RunTimeIdsAreFree has refused the element
+  }
+  if (!object) return nullptr;
+  object->SetMadeAtRunTime(true);
+  object->SetTemporary(NamedIntAttribute(node, "temporary", 0) != 0);
+  object->SetParentKey(restored.parent);
+  object->SetParentFieldId(restored.parentField);
+  restored.object = TCorObjRef(object);
+  if (c.restored) c.restored->push_back(restored);
+  c.registry->AddRestoredRunTimeKey(key, key);
+  return object;
+}
+
 void ReadObjectElement(const TXmlNode* node, int id, TXMLReadContext& c) {
   if (c.objectNode) return;
   c.objectNode = node;
@@ -683,7 +768,9 @@ void ReadObjectElement(const TXmlNode* node, int id, TXMLReadContext& c) {
   };
   auto makeObject = [&]() {
     TCorvantineObject* object = nullptr;
-    if (!c.isSavegame || c.table->IsSavegameOnly()) {
+    if (c.runTimeNode) {
+      object = RestoreRunTimeObject(node, c, objectId, order, stamp, nameAttribute);
+    } else if (!c.isSavegame || c.table->IsSavegameOnly()) {
       object = c.table->AddLoadedObject(objectId, order, stamp, TextValue(nameAttribute, c));
     } else {
       object = c.registry->FindObject(TObjectKey(objectId, c.table->GetIndex()));
@@ -842,6 +929,22 @@ bool ReadElement(const TXmlNode* node, size_t place, int& nameId, TXMLReadContex
     int savedId = -1;
     if (SavegameTableName(NodeName(node), savedId) != -2) id = savedId;
   }
+  // A savegame's objects made at run time: tables as below the root.
+  if (id == -1 && c.isSavegame && c.state == ReadTables && !c.runTimeNode && NamedRunTimeObjects(node)) {
+    if (c.pass != TLoadPass::First && node->first_node()) {
+      if (!RunTimeIdsAreFree(node, c)) {
+        SetError(c);
+        c.skip = true;  // nothing more is read
+        return false;
+      }
+      c.runTimeNode = node;
+      ++c.depth;
+      ReadNodes(node->first_node(), -1, c);
+      --c.depth;
+      c.runTimeNode = nullptr;
+    }
+    return true;
+  }
   // Object elements and the items of a field are not named by anything the
   // reader compares; every other element must have a known name. An unknown
   // element is passed over with its children, and its siblings are read.
@@ -925,7 +1028,14 @@ void ReadProjectXmlNode(const TXmlNode* node, TXMLReadContext& context) {
     arena = std::make_unique<TUtf8Arena>();
     context.arena = arena.get();
   }
+  std::vector<TRestoredObject> restored;
+  const bool outermost = context.restored == nullptr;
+  if (outermost) context.restored = &restored;
   ReadNodes(node, -1, context);
+  if (outermost) {
+    context.restored = nullptr;
+    if (context.registry) ReturnRestoredObjectsToParents(*context.registry, restored);
+  }
   if (arena) context.arena = nullptr;
   if (names) {
     context.names = nullptr;

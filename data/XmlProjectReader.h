@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "data/LoadPass.h"
 #include "files/XmlReading.h"
@@ -16,6 +17,7 @@ class TCorvantineObject;
 class TTable;
 class TTableStructure;
 class TUtf8Arena;
+struct TRestoredObject;
 struct TXmlNameMemo;
 
 enum TXMLReadState : int { ReadRoot = 0, ReadGame = 1, ReadTables = 2, ReadObjects = 3, ReadFields = 4, ReadSprite = 5 };
@@ -50,6 +52,13 @@ struct TXMLReadContext {
   // The sprite being filled: the open field's own sprite (-1) or an item of
   // its sprite list.
   int spriteIndex = -1;
+
+  // Inside a savegame's "RunTimeObjects" element: the objects the game made
+  // while it ran, made again under their ids; those made again are
+  // collected (by the outermost walk) and entered in their parents at its
+  // end.
+  const TXmlNode* runTimeNode = nullptr;
+  std::vector<TRestoredObject>* restored = nullptr;
 
   int depth = 0;
   bool error = false;

@@ -224,6 +224,8 @@ bool TGameControl::LoadGameData(const WString& path, const WString& password, WS
   m_scroll->SetScrollSpeed(static_cast<float>(game.GetInt(F::GameScrollSpeed)) / 1000.0f);
 
   if (InitGame()) {
+    // What the game makes from here on is no game data: savegames carry it.
+    m_gameRegistry->StartRunTime();
     m_sceneControlView = &m_sceneControl;
     GetDeveloperToolHooks().GameScriptsLoaded();
     if (showLoadingScreen && m_loadingControl != nullptr) m_loadingControl->StopMusic(m_soundManager.get());

@@ -2,7 +2,7 @@
 
 #include "nemra/ast/ScriptObject.h"
 
-#include <new>
+#include <cstdlib>
 
 #include "base/Seams.h"
 #include "nemra/ast/ClassRecords.h"
@@ -46,7 +46,7 @@ TScriptAllocator SetScriptAllocator(TScriptAllocator allocator) {
 
 void* AllocateScriptMemory(size_t size) {
   if (g_scriptAllocator.allocate) return g_scriptAllocator.allocate(size);
-  return ::operator new(size, std::nothrow);
+  return std::malloc(size == 0 ? 1 : size);
 }
 
 void FreeScriptMemory(void* memory) {
@@ -55,7 +55,7 @@ void FreeScriptMemory(void* memory) {
     g_scriptAllocator.free(memory);
     return;
   }
-  ::operator delete(memory);
+  std::free(memory);
 }
 
 void* CompleteObjectOf(void* view) {
@@ -107,12 +107,16 @@ void ReleaseStrongRef(void* object) {
     StoreCount(complete, count - kStrongRefUnit);
     return;
   }
-  // The last strong reference: the object stays counted while its
-  // destructor runs, and its memory stays while weak references remain.
-  Destroy(complete);
-  const uint64_t left = LoadCount(complete) - kStrongRefUnit;
-  StoreCount(complete, left);
-  if (left == 0) FreeScriptMemory(complete);
+  ReleaseLastStrongRef(complete);
+}
+
+void ReleaseLastStrongRef(void* object) {
+  // The object stays counted while its destructor runs, and its memory
+  // stays while weak references remain.
+  Destroy(object);
+  const uint64_t left = LoadCount(object) - kStrongRefUnit;
+  StoreCount(object, left);
+  if (left == 0) FreeScriptMemory(object);
 }
 
 void ReleaseWeakRef(void* object) {

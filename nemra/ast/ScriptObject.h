@@ -59,6 +59,11 @@ void AcquireWeakRef(void* object);
 // "StructDeref"): the last runs the destructor, and the memory goes when no
 // weak reference is left either.
 void ReleaseStrongRef(void* object);
+// The release of the last strong reference to an object that is its own
+// start (no interface's view; "StructDerefLast", which generated code calls
+// when its inline test found the strong count at 1): as ReleaseStrongRef
+// then, without the step back to the complete object and the test.
+void ReleaseLastStrongRef(void* object);
 // One weak reference less ("StructWeakDeref"): frees the memory when it was
 // the last reference of any kind; never runs a destructor.
 void ReleaseWeakRef(void* object);
@@ -76,7 +81,7 @@ struct TScriptAllocator {
   void* (*allocate)(size_t size) = nullptr;  // null when out of memory
   void (*free)(void* memory) = nullptr;
 };
-// Installs the allocator (an empty one puts the default, the C++ heap,
+// Installs the allocator (an empty one puts the default, malloc and free,
 // back); returns the one installed before (empty for the default).
 TScriptAllocator SetScriptAllocator(TScriptAllocator allocator);
 // A block of script memory, null when there is no memory left.

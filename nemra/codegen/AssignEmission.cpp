@@ -1,6 +1,8 @@
-// Assignments, ?: and ??, and default(T). A counted reference is stored
-// through the stores' "ObjectAssign" (or "ObjectAssignWeak" for a weak
-// place), which count the new value before they release the old; strings and structs go
+// Assignments, ?: and ??, and default(T). A counted reference goes into a
+// strong field, a static or a local inline, as "ObjectAssign" does it: the
+// new value counted (an owned temporary's reference taken over) before the
+// old one is released; into other places (weak ones through
+// "ObjectAssignWeak") through those natives. Strings and structs go
 // through their class's "Assign"; everything else through the target's
 // store slot. ?: and ?? give their result place one reference of its own on
 // every path.
@@ -76,6 +78,39 @@ bool StoresItself(INode* target, INode* assignFunction) {
   return !blockValue && !type.IsRefCounted();
 }
 
+// A local variable of a counted type, held in its own register: its
+// definition when it is one, else null.
+const VarDefNode* CountedLocalOf(const INode* target) {
+  const auto* name = target && target->kind == TNodeKind::Var ? static_cast<const VarNode*>(target) : nullptr;
+  if (!name || name->rewrite || !name->capture || name->capture->kind != TNodeKind::VarDef) return nullptr;
+  const auto* local = static_cast<const VarDefNode*>(name->capture);
+  return local->mode == kVariablePlain && local->index >= 0 ? local : nullptr;
+}
+
+// Whether a counted reference goes into the place by its own store slot
+// (counted and released inline, as ObjectAssign does): a strong field of
+// an object or a static.
+bool IsStrongFieldPlace(INode* target) {
+  auto* name = NodeAs<VarNode>(target, TNodeKind::Var);
+  if (name && name->rewrite) return IsStrongFieldPlace(name->rewrite.get());
+  const VariableDef* field = FieldOf(target);
+  return field && field->mode == kVariablePlain && field->type && !field->type->isRef;
+}
+
+// A counted local takes the value as ObjectAssign would: the new
+// reference counted (or an owned temporary's taken over), then the old one
+// released.
+void AssignCountedLocal(CodeGenContext& context, const VarDefNode& local, INode* value, const TypeDesc& type) {
+  EmitValue(value, context, &type);
+  const MIR_op_t assigned = context.InRegister(context.result, "assigned");
+  context.EmitIncRef(assigned, TRefKind::Strong, &type);
+  const MIR_op_t variable = context.RegOp(local.index);
+  const MIR_op_t old = context.NewTemp("old");
+  context.Emit(MIR_MOV, old, variable);
+  context.Emit(MIR_MOV, variable, assigned);
+  context.EmitReleaseCall(context.ImportCountRelease(TRefKind::Strong), old, &type);
+}
+
 bool EmitAssign(INode& node, CodeGenContext& context, const TEmitRequest&) {
   auto& assign = static_cast<AssignNode&>(node);
   INode* target = assign.target.get();
@@ -88,6 +123,17 @@ bool EmitAssign(INode& node, CodeGenContext& context, const TEmitRequest&) {
   }
   TypeDesc type = TypeOfNode(target);
   type.isRef = 0;
+  if (type.IsRefCounted() && type.EffectiveKind() != kNemraKindFunc &&
+      (!assignFunction || IsObjectAssign(assignFunction))) {
+    if (IsStrongFieldPlace(target)) {
+      StoreIntoNode(target, context, value);
+      return false;
+    }
+    if (const VarDefNode* local = CountedLocalOf(target)) {
+      AssignCountedLocal(context, *local, value, type);
+      return false;
+    }
+  }
   EmitValue(target, context);
   const MIR_op_t place = context.InRegister(context.result, "place");
   EmitValue(value, context, &type);

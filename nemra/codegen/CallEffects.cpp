@@ -45,6 +45,10 @@ struct TBodyFacts {
 class TBodyScan {
  public:
   TBodyFacts facts;
+  // Set while deciding whether a local may go without a count of its own:
+  // then a store into a local drops as well (it releases what the local
+  // held), and so does a use of that local by reference.
+  const VarDefNode* borrowingLocal = nullptr;
 
   void Scan(INode* node) {
     if (!node || facts.drops) return;
@@ -165,7 +169,14 @@ class TBodyScan {
         Store(name->rewrite.get());
         return;
       }
-      if (IsVariableDefinition(name->capture)) return;
+      if (IsVariableDefinition(name->capture)) {
+        if (borrowingLocal) {
+          TypeDesc type = TypeOfNode(target);
+          type.isRef = 0;
+          if (type.IsRefCounted() || type.EffectiveKind() == kNemraKindStruct) facts.drops = true;
+        }
+        return;
+      }
     }
     if (auto* access = NodeAs<IndexNode>(target, TNodeKind::Index)) {
       // A property's store is its setter's (followed by Member; a native
@@ -187,6 +198,7 @@ class TBodyScan {
       case TNodeKind::Var: {
         auto& name = static_cast<VarNode&>(*node);
         if (name.rewrite) Scan(name.rewrite.get());
+        if (borrowingLocal && name.capture == borrowingLocal && name.wantsReference) facts.drops = true;
         break;
       }
       case TNodeKind::Index: Member(static_cast<IndexNode&>(*node)); break;
@@ -288,6 +300,54 @@ bool CallMayDropBorrowed(CodeGenContext& context, INode* definition, std::span<I
     if (Decide(cache, callee)) return true;
   }
   return false;
+}
+
+namespace {
+
+// The place a local's first value is read from when the local may borrow
+// its reference: an array's element or an object's plain field, the array
+// or object held by the caller through anything (IsHeldByCaller).
+bool IsBorrowablePlace(INode* initialiser) {
+  if (auto* name = NodeAs<VarNode>(initialiser, TNodeKind::Var)) initialiser = name->rewrite.get();
+  auto* access = NodeAs<IndexNode>(initialiser, TNodeKind::Index);
+  if (!access || access->rewrite || access->getter || !access->object || !access->resolved) return false;
+  if (!IsHeldByCaller(access->object.get(), TArgumentAliasing::None)) return false;
+  if (access->isMemberAccess) {
+    auto* field = NodeAs<VariableDef>(access->resolved, TNodeKind::VariableDef);
+    return field && !field->isStatic && field->mode == kVariablePlain && field->type && field->type->IsRefCounted() &&
+           !field->type->isRef;
+  }
+  const TypeDesc& objectType = TypeOfNode(access->object.get());
+  const ClassDef* cls = objectType.classDef;
+  const bool array = objectType.EffectiveKind() == kNemraKindArray || (cls && cls->isArrayClass);
+  return array && access->resolved->kind == TNodeKind::ClassDef && access->member &&
+         TypeOfNode(access->member.get()).EffectiveKind() != kNemraKindRange;
+}
+
+}  // namespace
+
+bool LocalMayBorrow(CodeGenContext& context, const VarDefNode& local, std::span<const std::unique_ptr<INode>> following) {
+  const TypeDesc* type = local.TypeOf();
+  if (!type || type->EffectiveKind() == kNemraKindVoid) type = local.initialiser ? &TypeOfNode(local.initialiser.get()) : nullptr;
+  if (!type || type->isRef || (type->EffectiveKind() != kNemraKindClass && type->EffectiveKind() != kNemraKindArray)) {
+    return false;
+  }
+  if (local.kind != TNodeKind::VarDef || local.mode != kVariablePlain || !IsBorrowablePlace(local.initialiser.get())) {
+    return false;
+  }
+  for (const VarNode* use : local.uses) {
+    if (use && use->wantsReference) return false;
+  }
+  TBodyScan scan;
+  scan.borrowingLocal = &local;
+  for (const auto& statement : following) scan.Scan(statement.get());
+  if (scan.facts.drops) return false;
+  TDropCache own;
+  TDropCache& cache = CacheOf(context, own);
+  for (FunctionDef* callee : scan.facts.callees) {
+    if (Decide(cache, callee)) return false;
+  }
+  return true;
 }
 
 FunctionDef* DirectTarget(FunctionDef* function, const TypeDesc& receiverType) {

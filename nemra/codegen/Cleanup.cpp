@@ -91,7 +91,11 @@ void CodeGenContext::EmitSlotCleanup(const StackSlot& slot, bool freeTemporary) 
 }
 
 void CodeGenContext::EmitPendingRelease(const PendingRelease& release) {
-  EmitReleaseCall(ImportCountRelease(release.isWeak ? TRefKind::Weak : TRefKind::Strong), release.value);
+  if (!release.isWeak) {
+    EmitStrongRelease(ImportCountRelease(TRefKind::Strong), release.value, release.isComplete != 0);
+    return;
+  }
+  EmitReleaseCall(ImportCountRelease(TRefKind::Weak), release.value);
 }
 
 void CodeGenContext::EndStatement() {
@@ -150,9 +154,11 @@ void CodeGenContext::EndBlock() {
   }
 }
 
-void CodeGenContext::EmitReleaseAll() { EmitReleasesBelow(TLevels{-1 << 30, -1 << 30}); }
+void CodeGenContext::EmitReleaseAll(const MIR_op_t& handedOver) {
+  EmitReleasesBelow(TLevels{-1 << 30, -1 << 30}, handedOver);
+}
 
-void CodeGenContext::EmitReleasesBelow(TLevels levels) {
+void CodeGenContext::EmitReleasesBelow(TLevels levels, const MIR_op_t& handedOver) {
   // Copies: a clean-up may take a temporary, which changes no record.
   const std::vector<StackSlot> slots = stackSlots;
   for (const StackSlot& slot : slots) {
@@ -160,9 +166,16 @@ void CodeGenContext::EmitReleasesBelow(TLevels levels) {
     if (slot.level > bound) EmitSlotCleanup(slot, false);
   }
   const std::vector<PendingRelease> releases = pendingReleases;
+  bool handed = false;
   for (const PendingRelease& release : releases) {
     const int32_t bound = release.isStatementScoped ? levels.statement : levels.block;
-    if (release.level > bound) EmitPendingRelease(release);
+    if (release.level <= bound) continue;
+    if (!handed && !release.isStatementScoped && !release.isWeak && IsRegister(handedOver) &&
+        IsRegister(release.value) && release.value.u.reg == handedOver.u.reg) {
+      handed = true;
+      continue;
+    }
+    EmitPendingRelease(release);
   }
 }
 

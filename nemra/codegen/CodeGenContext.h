@@ -50,6 +50,7 @@ struct PendingRelease {
   int32_t level = 0;
   uint8_t isStatementScoped = 0;
   uint8_t isWeak = 0;
+  uint8_t isComplete = 0;  // the value is the complete object (IsCompleteReference)
 };
 
 // A register variable passed by reference through a frame copy: the call
@@ -134,6 +135,9 @@ class CodeGenContext {
   std::vector<WriteBack> writeBacks;
   std::vector<TJumpTarget> jumpTargets;  // the loops and switches being emitted
   int32_t returnRegister = -1;  // what a bare return gives back (a class constructor's receiver)
+  // The local definitions whose variables borrow the reference of the place
+  // they are read from (LocalMayBorrow): no count, no release.
+  std::vector<const INode*> borrowingLocals;
 
   // A fresh record; the first of the process makes the MIR state (module "M0").
   CodeGenContext();
@@ -212,13 +216,15 @@ class CodeGenContext {
   // [Reference counts, RefCounting.cpp]
   // One reference more on the object the value refers to. A strong one on
   // an owned temporary of the current statement takes its reference over
-  // instead (nothing is emitted); a weak one always counts.
-  void EmitIncRef(const MIR_op_t& value, TRefKind kind = TRefKind::Strong);
+  // instead (nothing is emitted); a weak one always counts. With the
+  // value's type, a reference that is its complete object
+  // (IsCompleteReference) is counted without the step back from a view.
+  void EmitIncRef(const MIR_op_t& value, TRefKind kind = TRefKind::Strong, const TypeDesc* type = nullptr);
   // A copy of a reference that the statement counts and releases when it
   // ends (an argument read from a place that a call may release).
   MIR_op_t HoldForStatement(const MIR_op_t& value);
   // The inline increment alone, whatever owns the value.
-  void EmitCountIncrement(const MIR_op_t& value, TRefKind kind);
+  void EmitCountIncrement(const MIR_op_t& value, TRefKind kind, const TypeDesc* type = nullptr);
   // A copy of the weak reference that reads as null once the object has no
   // strong reference left (the variable keeps its own weak reference).
   MIR_op_t EmitWeakNullCheck(const MIR_op_t& value);
@@ -226,8 +232,12 @@ class CodeGenContext {
   MIR_op_t GetReleaseFunction(const TypeDesc& type, TReleaseFlags flags = TReleaseFlags::None);
   // "StructDeref" or "StructWeakDeref".
   MIR_op_t ImportCountRelease(TRefKind kind);
-  // A call of a release routine with one pointer argument.
-  void EmitReleaseCall(const MIR_op_t& routine, const MIR_op_t& argument);
+  // A call of a release routine with one pointer argument; "StructDeref"
+  // as EmitStrongRelease.
+  void EmitReleaseCall(const MIR_op_t& routine, const MIR_op_t& argument, const TypeDesc* type = nullptr);
+  // One strong reference less: the decrement inline, the routine called
+  // only for the last strong reference (nothing for null).
+  void EmitStrongRelease(const MIR_op_t& routine, const MIR_op_t& value, bool complete);
   // The pending release of the register, if any; removing it hands the
   // reference to the caller.
   PendingRelease* FindPendingRelease(const MIR_op_t& value);
@@ -279,11 +289,13 @@ class CodeGenContext {
   // Ends a level: releases what it owns, frees its frame units and temporaries.
   void EndStatement();
   void EndBlock();
-  // The releases of every level before a return; the records stay.
-  void EmitReleaseAll();
+  // The releases of every level before a return; the records stay. A
+  // register handed over keeps the reference its block-scoped release
+  // would give back (a variable returned without a count of its own).
+  void EmitReleaseAll(const MIR_op_t& handedOver = NoOperand());
   // The releases of what lies deeper than the levels (a break or continue
   // leaving blocks); the records stay.
-  void EmitReleasesBelow(TLevels levels);
+  void EmitReleasesBelow(TLevels levels, const MIR_op_t& handedOver = NoOperand());
   // The loop or switch records of break and continue.
   TJumpTarget* FindJumpTarget(const INode* node);
 

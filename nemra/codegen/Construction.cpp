@@ -82,7 +82,8 @@ MIR_op_t CodeGenContext::AllocResult(const TypeDesc* type, int32_t destination, 
     if (!HasFlag(flags, TResultFlags::NoRelease) && type->IsRefCounted() && !type->isRef) {
       pendingReleases.push_back(PendingRelease{RegOp(reg), kept ? blockLevel : statementLevel,
                                                static_cast<uint8_t>(kept ? 0 : 1),
-                                               static_cast<uint8_t>(HasFlag(flags, TResultFlags::Weak) ? 1 : 0)});
+                                               static_cast<uint8_t>(HasFlag(flags, TResultFlags::Weak) ? 1 : 0),
+                                               static_cast<uint8_t>(IsCompleteReference(*type) ? 1 : 0)});
     }
     return RegOp(reg);
   }

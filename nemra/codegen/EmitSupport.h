@@ -97,6 +97,13 @@ TypeDesc CallTypeWithExtra(const TypeDesc& type, bool addInt);
 // before the result that carries the enum's definition (a pointer).
 TypeDesc CallTypeWithEnumDefinition(const TypeDesc& type);
 
+// Whether a reference of the type always points at its object's start,
+// never at an interface's view inside it: an array, or an object of a
+// script class (no interface, no engine class in its bases but the
+// implicit one). Its count is counted without the step back to the
+// complete object (RefCounting.cpp).
+bool IsCompleteReference(const TypeDesc& type);
+
 // [SECTION] Borrowed arguments (CallEffects.cpp)
 // Whether the call of the definition (a function, or a name of a global
 // native; anything else is unknown), or the evaluation of the expressions
@@ -118,6 +125,17 @@ enum class TArgumentAliasing : uint8_t { None, ByReference };
 // Whether the argument is a value the caller holds through any call: a
 // local (not weak), a loop variable, a parameter, a closure's capture.
 bool IsHeldByCaller(INode* argument, TArgumentAliasing aliasing);
+// Whether a local may hold the reference it is first given without a count
+// of its own (and without a release at its block's end): its first value
+// is an array's element or an object's plain field, the array or object
+// one that the caller holds (IsHeldByCaller), and the statements that
+// follow the definition in its block (all of its life) can neither change
+// that place nor release anything: they store no counted or block value
+// anywhere, into a local neither, make no object and call nothing that
+// may (the same decision as CallMayDropBorrowed's), and never take the
+// local by reference. The place then keeps the object alive and unchanged
+// for as long as the local can be read.
+bool LocalMayBorrow(CodeGenContext& context, const VarDefNode& local, std::span<const std::unique_ptr<INode>> following);
 // TArgumentAliasing::ByReference when the function type has a parameter
 // taken by reference.
 TArgumentAliasing AliasingOf(const TypeDesc& callType);

@@ -260,7 +260,7 @@ void EmitFieldValue(CodeGenContext& context, const VariableDef& variable, const 
   if (IsEmpty(context.result)) return;
   context.EmitStore(type.EffectiveKind(), static_cast<int32_t>(base.u.reg), variable.staticOffset, context.result);
   if (type.IsRefCounted() && !type.isRef) {
-    context.EmitIncRef(context.result, variable.mode == kVariableWeak ? TRefKind::Weak : TRefKind::Strong);
+    context.EmitIncRef(context.result, variable.mode == kVariableWeak ? TRefKind::Weak : TRefKind::Strong, &type);
   }
 }
 
@@ -383,7 +383,8 @@ void CompileDestructor(FunctionDef& function, TMirModuleContext& batch) {
       const MIR_op_t value = context.NewTemp("stackvar");
       context.EmitLoad(type.EffectiveKind(), receiver, variable->staticOffset, value);
       context.EmitReleaseCall(
-          context.ImportCountRelease(variable->mode == kVariableWeak ? TRefKind::Weak : TRefKind::Strong), value);
+          context.ImportCountRelease(variable->mode == kVariableWeak ? TRefKind::Weak : TRefKind::Strong), value,
+          &type);
     }
   }
   if (!IsImplicitBase(cls.baseClass) && cls.baseClass->destructor) {

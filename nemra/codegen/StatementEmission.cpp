@@ -9,6 +9,9 @@
 // [SECTION] Blocks and branches   [SECTION] Loops   [SECTION] For-in
 // [SECTION] Switch   [SECTION] Jumps   [SECTION] Variables
 
+#include <algorithm>
+#include <span>
+
 #include "nemra/ast/ClassDef.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/ast/ScriptString.h"
@@ -19,11 +22,17 @@ namespace {
 
 // [SECTION] Blocks and branches
 bool EmitBlockNode(INode& node, CodeGenContext& context, const TEmitRequest&) {
-  for (const auto& statement : static_cast<BlockNode&>(node).statements) {
+  const auto& statements = static_cast<BlockNode&>(node).statements;
+  for (size_t i = 0; i < statements.size(); ++i) {
+    INode* statement = statements[i].get();
     if (!statement) continue;
+    if (auto* local = NodeAs<VarDefNode>(statement, TNodeKind::VarDef);
+        local && LocalMayBorrow(context, *local, std::span(statements).subspan(i + 1))) {
+      context.borrowingLocals.push_back(local);
+    }
     context.BeginStatement();
-    PrepareNode(statement.get(), context);
-    EmitValue(statement.get(), context);
+    PrepareNode(statement, context);
+    EmitValue(statement, context);
     context.EndStatement();
   }
   return false;
@@ -301,7 +310,7 @@ void EmitArrayLoop(CodeGenContext& context, ForeachNode& loop, MIR_insn_t breakL
     context.EmitStructCopy(value, address, element);
   } else {
     context.EmitLoad(element.EffectiveKind(), static_cast<int32_t>(address.u.reg), 0, value);
-    if (element.IsRefCounted()) context.EmitCountIncrement(value, TRefKind::Strong);
+    if (element.IsRefCounted()) context.EmitCountIncrement(value, TRefKind::Strong, &element);
   }
   CloseCountedLoop(context, loop, index, upper, top, breakLabel, continueLabel);
 }
@@ -469,6 +478,7 @@ bool EmitReturnNode(INode& node, CodeGenContext& context, const TEmitRequest&) {
   INode* value = statement.value.get();
   const size_t results = context.function && context.function->u.func ? context.function->u.func->nres : 0;
   MIR_op_t returned = NoOperand();
+  MIR_op_t handedOver = NoOperand();
   bool withValue = false;
   if (value) {
     PrepareNode(value, context);
@@ -479,14 +489,18 @@ bool EmitReturnNode(INode& node, CodeGenContext& context, const TEmitRequest&) {
       PendingRelease* pending = context.FindPendingRelease(context.result);
       if (context.resultOwned && pending && pending->isStatementScoped) {
         context.RemovePendingRelease(context.result);
+      } else if (!context.resultOwned && pending && !pending->isStatementScoped && !pending->isWeak) {
+        // A variable's own reference: the return would count it and the
+        // release of the variable's block give the count back at once.
+        handedOver = context.result;
       } else if (!context.resultOwned || pending) {
-        context.EmitCountIncrement(context.result, TRefKind::Strong);
+        context.EmitCountIncrement(context.result, TRefKind::Strong, &type);
       }
     }
     returned = context.result;
     withValue = type.EffectiveKind() != kNemraKindVoid && (!type.IsBlockValue() || type.isRef) && !IsEmpty(returned);
   }
-  context.EmitReleaseAll();
+  context.EmitReleaseAll(handedOver);
   if (results == 0) {
     context.Append(MIR_new_ret_insn(context.ctx, 0));
   } else if (withValue) {
@@ -533,6 +547,20 @@ bool EmitVarDefNode(INode& node, CodeGenContext& context, const TEmitRequest&) {
   const TypeDesc type = *declared;
   const bool weak = definition.mode == kVariableWeak && type.IsRefCounted();
   const std::string name = GetInternedName(definition.nameId);
+  if (std::find(context.borrowingLocals.begin(), context.borrowingLocals.end(), &definition) !=
+      context.borrowingLocals.end()) {
+    // The place it is read from keeps the object for the local's whole life.
+    const MIR_op_t place =
+        context.AllocResult(&type, kNoDestination, name.c_str(), TResultFlags::Kept | TResultFlags::NoRelease);
+    const int32_t reg = static_cast<int32_t>(place.u.reg);
+    definition.index = reg;
+    EmitValue(definition.initialiser.get(), context, &type, reg);
+    if (!IsEmpty(context.result) && !(IsRegister(context.result) && static_cast<int32_t>(context.result.u.reg) == reg)) {
+      context.Emit(MIR_MOV, place, context.result);
+    }
+    context.resultOwned = 0;
+    return false;
+  }
   const MIR_op_t place = context.AllocResult(&type, kNoDestination, name.c_str(),
                                              weak ? TResultFlags::Kept | TResultFlags::Weak : TResultFlags::Kept);
   if (IsEmpty(place)) return false;

@@ -433,12 +433,13 @@ void PrepareIndexNode(INode& node, CodeGenContext& context) {
 // [SECTION] Stores
 // Stores a counted reference into memory: the new one counted (an owned
 // temporary handing its reference over), the old one released.
-void StoreCountedReference(CodeGenContext& context, const MIR_op_t& memory, const MIR_op_t& value, TRefKind kind) {
-  context.EmitIncRef(value, kind);
+void StoreCountedReference(CodeGenContext& context, const MIR_op_t& memory, const MIR_op_t& value, TRefKind kind,
+                           const TypeDesc& type) {
+  context.EmitIncRef(value, kind, &type);
   const MIR_op_t old = context.NewTemp("old");
   context.Emit(MIR_MOV, old, memory);
   context.Emit(MIR_MOV, memory, value);
-  context.EmitReleaseCall(context.ImportCountRelease(kind), old);
+  context.EmitReleaseCall(context.ImportCountRelease(kind), old, &type);
 }
 
 void StoreField(CodeGenContext& context, VariableDef& field, const MIR_op_t& base, int64_t offset, INode* value) {
@@ -447,7 +448,7 @@ void StoreField(CodeGenContext& context, VariableDef& field, const MIR_op_t& bas
   const MIR_op_t memory = context.Mem(MemoryTypeOf(type.EffectiveKind()), offset, base);
   if (type.IsRefCounted() && !type.isRef) {
     StoreCountedReference(context, memory, context.result,
-                          field.mode == kVariableWeak ? TRefKind::Weak : TRefKind::Strong);
+                          field.mode == kVariableWeak ? TRefKind::Weak : TRefKind::Strong, type);
     return;
   }
   context.EmitStore(type.EffectiveKind(), static_cast<int32_t>(base.u.reg), static_cast<int32_t>(offset),
@@ -481,7 +482,7 @@ void StoreIndexNode(INode& node, CodeGenContext& context, INode* value) {
     EmitValue(value, context, &element);
     const MIR_op_t memory = ElementMemory(context, element, array, index, size);
     if (element.IsRefCounted()) {
-      StoreCountedReference(context, memory, context.result, TRefKind::Strong);
+      StoreCountedReference(context, memory, context.result, TRefKind::Strong, element);
     } else {
       context.Emit(MoveOf(element.EffectiveKind()), memory, context.result);
     }

@@ -163,8 +163,11 @@ void RegisterArrayClass() {
   BuiltinArrayClass() = array;
   const TypeDesc arrayType = ClassNamed("Array");
   const TypeDesc intType = KindOf(kNemraKindInt);
-  AddNativeFunction(array, "Clear", Address(&ArrayClear), VoidType(), {arrayType, intType, intType});
-  AddNativeFunction(array, "Copy", Address(&ArrayCopy), VoidType(), {arrayType, intType, arrayType, intType, intType});
+  // Both release the counted elements they clear or overwrite, whose
+  // destructors may run script code.
+  MarkRunsScriptCode(AddNativeFunction(array, "Clear", Address(&ArrayClear), VoidType(), {arrayType, intType, intType}));
+  MarkRunsScriptCode(AddNativeFunction(array, "Copy", Address(&ArrayCopy), VoidType(),
+                                       {arrayType, intType, arrayType, intType, intType}));
   const std::pair<TTypeKind, uint64_t> hashes[] = {
       {kNemraKindString, Address(&HashOfString)}, {kNemraKindInt, Address(&HashOfInt)},
       {kNemraKindFloat, Address(&HashOfFloat)},   {kNemraKindDouble, Address(&HashOfDouble)},

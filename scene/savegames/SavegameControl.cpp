@@ -68,6 +68,51 @@ void ClearScriptVariables(TCorvantineGame* registry) {
   }
 }
 
+// The cutscene ends: the cursor and the interfaces are shown again.
+void EndCutscene(TCorObjRef& game) {
+  game.SetBool(F::GameHideCursor, false, kSetIfChanged);
+  game.SetBool(F::GameHideInterfaces, false, kSetIfChanged);
+  game.ClearLink(F::GameCutsceneAction, true);
+}
+
+// A running row (a text, action or animation that ran when the game was
+// saved) whose object neither the game data nor the savegame holds has
+// nothing to run: it is dropped with a warning naming it, and a cutscene it
+// held ends (a savegame written before the objects made at run time went
+// into savegames leaves such rows).
+void DropRowsOfMissingObjects(TCorvantineGame& registry) {
+  struct TRunningTable {
+    int table;
+    int savedObject;
+    const char16_t* what;
+  };
+  static const TRunningTable kRunning[] = {{T::ActiveTexts, F::TextSavedObject, u"text"},
+                                           {T::ActiveActions, F::ActionSavedObject, u"action"},
+                                           {T::ActiveAnimations, F::AnimationSavedObject, u"animation"}};
+  TCorObjRef game = registry.GetGameObjectRef();
+  for (const TRunningTable& running : kRunning) {
+    std::vector<TCorObjRef> rows;
+    registry.GetTableObjects(running.table, rows, false);
+    for (TCorObjRef& row : rows) {
+      const TObjectKey missing = row.GetLinkKey(running.savedObject);
+      if (missing.IsEmpty() || registry.FindObject(missing) != nullptr) continue;
+      LOG_WARN(u"Savegame: the running %s \"%s\" (active id: %d) names object %d of table %d, which neither the game "
+               u"data nor the savegame holds; it does not go on",
+               running.what, row.GetName(), row.GetKey().objectId, missing.objectId, missing.tableIndex);
+      if (game.GetLinkKey(F::GameCutsceneAction) == row.GetKey()) EndCutscene(game);
+      row.RemoveObject();
+    }
+  }
+}
+
+// Whether a restored running action has the active copy of that key.
+bool RunsActiveCopy(const TObjectKey& key) {
+  for (const TGAction* entry : GetRunningActionList()) {
+    if (!entry->IsFinished() && entry->GetActiveObject().GetKey() == key) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -212,12 +257,21 @@ void TSavegameControl::RestoreAfterLoad() {
   dialogBox.Close();
   const TCorObjRef dialog = game.GetLink(F::GameDialog);
   if (!dialog.IsEmpty()) dialogBox.Build(dialog);
+  DropRowsOfMissingObjects(*registry);
   m_world.texts.RestoreTexts(currentText);
 
   // The items come back from the characters' items, made anew.
   const std::vector<TGInterface*> interfaces = m_world.interfaces.GetInterfaceObjects();
   for (TGInterface* interface : interfaces) interface->DeleteItems();
   LoadRunningAction();
+  // A cutscene that no restored action holds would keep the cursor and the
+  // interfaces hidden for good.
+  const TObjectKey cutscene = game.GetLinkKey(F::GameCutsceneAction);
+  if (!cutscene.IsEmpty() && !RunsActiveCopy(cutscene)) {
+    LOG_WARN(u"Savegame: the cutscene's action (active id: %d) does not run after the load; the cutscene ends",
+             cutscene.objectId);
+    EndCutscene(game);
+  }
   LoadRunningAnimations();
   // Every character stands, is drawn and speaks where it was saved, with its
   // saved outfit, direction and active flag; the next save stores that

@@ -1,5 +1,6 @@
-// Tests of the savegame decoder: the text files it writes, unreadable
-// savegames, self-holding tables, and the player's -dec.
+// Tests of the savegame decoder: the text files it writes, the objects the
+// game made while it ran, unreadable savegames, self-holding tables, and the
+// player's -dec.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +78,41 @@ TEST_F(SavegameDecoderTest, WritesConditionsValuesVariablesAndXml) {
   EXPECT_NE(xml.find("<SaveGame version=\"203\">"), std::string::npos) << xml.substr(0, 200);
   EXPECT_NE(xml.find("ConditionValue=\"T\""), std::string::npos);
   EXPECT_NE(xml.find("name=\"greeting\""), std::string::npos);
+}
+
+// What the game made while it ran comes whole with the savegame: the
+// decoder shows it in its own element of the text (the first), each object with its
+// parent and whether it is temporary, and a value of its own among the
+// values, under its name.
+TEST_F(SavegameDecoderTest, ShowsTheObjectsTheGameMadeWhileItRan) {
+  TCorvantineGame game;
+  game.StartRunTime();
+  TCorObjRef action = game.CreateObject(SchemaTable::Actions, game.GetGameObjectRef(), SchemaId::GameDialogAction, true);
+  action.SetName(TUtf8Buffer("DialogAction"));
+  TCorObjRef mood = Make(game, SchemaTable::Values, "Mood");
+  mood.SetInt(SchemaId::ValueInt, 5);
+  mood.SetTemporary(true);
+
+  std::string path = WriteSavegame(game);
+  DecodeSavegame(MakeWideString(path.c_str()));
+
+  EXPECT_EQ(ReadText(path + ".cc.txt"), "\n\nValues\n\nMood=5\n");
+  const std::string xml = ReadText(path + ".xml");
+  const size_t part = xml.find("<RunTimeObjects>");
+  ASSERT_NE(part, std::string::npos) << xml;
+  const std::string made = xml.substr(part);
+  EXPECT_NE(made.find("<Action name=\"DialogAction\" id=\"" + std::to_string(action.GetKey().objectId) +
+                      "\" order=\"" + std::to_string(action.Get()->GetOrder()) +
+                      "\" lastModified=\"-1\" parentId=\"1\" parentTableId=\"-1\" parentField=\"" +
+                      std::to_string(SchemaId::GameDialogAction) + "\" temporary=\"0\""),
+            std::string::npos)
+      << made;
+  EXPECT_NE(made.find("<Value name=\"Mood\" id=\"" + std::to_string(mood.GetKey().objectId)), std::string::npos);
+  EXPECT_NE(made.find("parentId=\"-1\" parentTableId=\"-1\" parentField=\"-1\" temporary=\"1\" ValueInt=\"5\""),
+            std::string::npos)
+      << made;
+  // Before the game element, as in the binary form.
+  EXPECT_LT(xml.find("</RunTimeObjects>"), xml.find("<Game"));
 }
 
 TEST_F(SavegameDecoderTest, UnreadableSavegameGivesFilesWithoutObjects) {

@@ -4,8 +4,10 @@
 // after a save right after a load), a menu's save keeping its selected slot,
 // the saved object back after the scene's entry, the codes of the selected
 // slot, a missing file, a savegame naming a game file outside the game's
-// folder, one whose data cannot be read, and the script references the
-// engine holds coming back through all of it.
+// folder, one whose data cannot be read, the script references the engine
+// holds coming back through all of it, an action made while the game ran
+// going on in a new player, and an older savegame's running row whose
+// action is gone.
 #include <lua.hpp>
 
 #include <functional>
@@ -55,6 +57,16 @@ class SavegamesTest : public GameControlTest {
  protected:
   void Start(const std::string& file, bool composed) {
     ASSERT_TRUE(composed ? game.SaveCor5(m_temp.Native(file)) : game.Save(m_temp.Native(file)));
+    Play(file);
+  }
+  // A new player on the game file written: the game control and its
+  // registry made anew, as a player started again makes them.
+  void Restart(const std::string& file) {
+    DeleteControl();
+    m_control = std::make_unique<TGameControl>();
+    Play(file);
+  }
+  void Play(const std::string& file) {
     ASSERT_TRUE(OpenAndLoad(m_temp.Native(file)));
     // As the player's start: the game control follows the game's fields.
     m_control->ListenToGameObject();
@@ -627,6 +639,142 @@ TEST_F(SavegamesTest, ASavegameWhoseDataCannotBeReadIsReportedAndLeavesTheGame) 
       EXPECT_EQ(m_control->GetCharacters().size(), 1u);
     }
   }
+}
+
+// An action made while the game runs, as a script makes one (under the
+// game's actions, which no savegame holds): its cutscene begins, it waits
+// a second, the cutscene ends. Started, and 400 ms into its pause.
+TCorObjRef StartMadeCutscene(TCorvantineGame& registry) {
+  TCorObjRef action = registry.CreateObject(T::Actions, registry.GetGameObjectRef(), F::GameActions, true);
+  action.SetName(TUtf8Buffer("MadeCutscene"));
+  const struct {
+    TActionCommand command;
+    int value;
+  } parts[] = {{TActionCommand::BeginEndCutscene, 0}, {TActionCommand::MakePause, 1000},
+               {TActionCommand::BeginEndCutscene, 1}};
+  for (const auto& wanted : parts) {
+    TCorObjRef part = registry.CreateObject(T::ActionParts, action, F::ActionActionParts, true);
+    part.SetInt(F::ActionPartCommand, int(wanted.command));
+    part.SetInt(F::ActionPartInt, wanted.value);
+  }
+  TGAction* running = AddRunningAction(action);
+  EXPECT_NE(running, nullptr);
+  if (running != nullptr) {
+    ExecuteActionParts(running, 0, false, nullptr);
+    ExecuteActionParts(running, 400, false, nullptr);
+  }
+  return action;
+}
+
+bool RunsUnfinished(const TCorObjRef& action) {
+  for (const TGAction* entry : GetRunningActionList()) {
+    if (!entry->IsFinished() && entry->GetDataObject().GetKey() == action.GetKey()) return true;
+  }
+  return false;
+}
+
+// A line made while the game runs (a text of no game data, as a dialog
+// choice copies one), said by the hero as the modal text.
+TCorObjRef SayMadeLine(TGameControl& control, const char* words) {
+  TCorvantineGame& registry = *control.GetGameRegistry();
+  TCorObjRef text = registry.CreateObject(T::Texts, TCorObjRef(), -1, true);
+  text.SetName(TUtf8Buffer("MadeLine"));
+  TTextEntry entry;
+  entry.text = TUtf8Buffer(words);
+  text.SetTexts(F::TextTextLanguages, {entry});
+  if (control.GetCurrentCharacter() == nullptr) {
+    EXPECT_TRUE(control.BuildCharacters());
+  }
+  control.Texts().ShowCharacterText(text, control.GetCurrentCharacter(), 0, TCorObjRef(), TPoint());
+  EXPECT_NE(control.Texts().GetModalText(), nullptr);
+  return text;
+}
+
+std::string ModalWords(TGameControl& control) {
+  const TSText* modal = control.Texts().GetModalText();
+  if (modal == nullptr) return "<none>";
+  std::vector<TTextEntry> entries;
+  modal->GetTextObject().CopyTexts(F::TextTextLanguages, entries);
+  return entries.empty() ? std::string("<no words>") : std::string(entries[0].text.CStr());
+}
+
+// Saved 400 ms into the pause of an action made while the game ran, the
+// game goes on in a new player: the hero says the line made then again,
+// the action runs from its pause with the cutscene on, the pause ends once
+// more than its second has passed, and the cutscene's end brings back the
+// cursor and the interfaces.
+TEST_F(SavegamesTest, AnActionMadeWhileTheGameRanGoesOnInANewPlayer) {
+  Start("quest.ceb", false);
+  const TCorObjRef made = StartMadeCutscene(*m_control->GetGameRegistry());
+  SayMadeLine(*m_control, "Where is the key?");
+  ASSERT_TRUE(Game().GetBool(F::GameHideCursor));
+  ASSERT_FALSE(Game().GetLink(F::GameCutsceneAction).IsEmpty());
+  Savegames().SaveSavegameNumber(3);
+  const TObjectKey key = made.GetKey();
+
+  Restart("quest.ceb");
+  {
+    TLogCapture log(LOG_WARNING);
+    ASSERT_TRUE(Savegames().LoadSavegameNumber(3));
+    EXPECT_EQ(log.Text(), "");
+  }
+  TCorObjRef action;
+  ASSERT_TRUE(m_control->GetGameRegistry()->FindObjectRef(key, action, false));
+  EXPECT_EQ(action.GetName(), u"MadeCutscene");
+  EXPECT_EQ(ModalWords(*m_control), "Where is the key?");
+  EXPECT_TRUE(RunsUnfinished(action));
+  EXPECT_TRUE(Game().GetBool(F::GameHideCursor));
+  EXPECT_TRUE(Game().GetBool(F::GameHideInterfaces));
+  EXPECT_TRUE(Game().GetLink(F::GameCutsceneAction).Equals(FindRunningAction(action)));
+  ExecuteRunningActions(600, false);
+  EXPECT_TRUE(Game().GetBool(F::GameHideCursor)) << "a second has passed, not more";
+  ExecuteRunningActions(1, false);
+  RemoveFinishedActions();
+  EXPECT_FALSE(Game().GetBool(F::GameHideCursor));
+  EXPECT_FALSE(Game().GetBool(F::GameHideInterfaces));
+  EXPECT_TRUE(Game().GetLink(F::GameCutsceneAction).IsEmpty());
+  EXPECT_FALSE(RunsUnfinished(action));
+}
+
+// The same moment in a savegame of the player before it kept what the game
+// made (the same data without those objects): in a new player the running
+// rows name an action and a text that neither the game data nor the
+// savegame holds; each is dropped with one warning that names it, no line
+// is shown, and the cutscene the action held ends, so that the cursor and
+// the interfaces are back.
+TEST_F(SavegamesTest, AnOlderSavegameWhoseRunningActionIsGoneDropsItAndEndsItsCutscene) {
+  Start("quest.ceb", false);
+  TCorvantineGame& registry = *m_control->GetGameRegistry();
+  const TCorObjRef made = StartMadeCutscene(registry);
+  const TCorObjRef line = SayMadeLine(*m_control, "Where is the key?");
+  std::vector<TCorvantineObject*> objects;
+  registry.GetRunTimeObjects(objects);
+  ASSERT_EQ(objects.size(), 5u) << "the action, its three parts and the line";
+  for (TCorvantineObject* object : objects) object->SetMadeAtRunTime(false);
+  Savegames().SaveSavegameNumber(3);
+  const std::string gone = ", which neither the game data nor the savegame holds";
+  const std::string action = "names object " + std::to_string(made.GetKey().objectId) + " of table 7" + gone;
+  const std::string text =
+      "names object " + std::to_string(line.GetKey().objectId) + " of table " + std::to_string(T::Texts) + gone;
+
+  Restart("quest.ceb");
+  TLogCapture log(LOG_WARNING);
+  ASSERT_TRUE(Savegames().LoadSavegameNumber(3));
+  EXPECT_EQ(log.Lines().size(), 2u) << log.Text();
+  EXPECT_EQ(log.Count(action), 1) << log.Text();
+  EXPECT_EQ(log.Count(text), 1) << log.Text();
+  EXPECT_EQ(ModalWords(*m_control), "<none>");
+  std::vector<TCorObjRef> textRows;
+  m_control->GetGameRegistry()->GetTableObjects(T::ActiveTexts, textRows, false);
+  EXPECT_TRUE(textRows.empty());
+  EXPECT_EQ(m_control->GetGameRegistry()->FindObject(made.GetKey()), nullptr);
+  std::vector<TCorObjRef> rows;
+  m_control->GetGameRegistry()->GetTableObjects(T::ActiveActions, rows, false);
+  EXPECT_TRUE(rows.empty());
+  for (const TGAction* entry : GetRunningActionList()) EXPECT_TRUE(entry->IsFinished());
+  EXPECT_TRUE(Game().GetLink(F::GameCutsceneAction).IsEmpty());
+  EXPECT_FALSE(Game().GetBool(F::GameHideCursor));
+  EXPECT_FALSE(Game().GetBool(F::GameHideInterfaces));
 }
 
 // Every script object the engine holds is counted: attaching takes one

@@ -119,6 +119,37 @@ class Main {
 )",
      TScriptOutcome::Output, "tag4\ntag5! tag4\ntag5 abab tag5!tag5!\n"},
 
+    // Array.Clear and Array.Copy release the elements they clear or
+    // overwrite: a local read from one of them keeps its object until the
+    // local's block ends.
+    {"ElementLocalsOutliveArrayClearAndCopy", R"(
+class Item {
+  int id;
+  Item(int n) { id = n; }
+  ~Item { Debug.Print("gone ${id}"); }
+}
+class Main {
+  static void Cleared(Item[] list) {
+    Item first = list[0];
+    Array.Clear(list, 0, 1);
+    Debug.Print("cleared ${first.id}");
+  }
+  static void Overwritten(Item[] list, Item[] empty) {
+    Item second = list[1];
+    Array.Copy(empty, 0, list, 0, 2);
+    Debug.Print("overwritten ${second.id}");
+  }
+  static void Run() {
+    Item[] list = new Item[](2);
+    list[0] = new Item(1);
+    list[1] = new Item(2);
+    Cleared(list);
+    Overwritten(list, new Item[](2));
+    Debug.Print("end");
+  }
+}
+)",
+     TScriptOutcome::Output, "cleared 1\ngone 1\noverwritten 2\ngone 2\nend\n"},
     // [SECTION] Geometry
     {"NormalizedLeavesItsVector", R"(
 class Main {
