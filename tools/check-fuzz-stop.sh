@@ -4,8 +4,8 @@
 # first seconds and counts what they leave in the temporary folder, which
 # should be nothing: tools/check-fuzz-stop.sh [tries] [signal] [seconds].
 # Each try runs one target, round by round, with TMPDIR set to a folder of
-# its own, sends the signal after a random delay of 0 to [seconds] (3 by
-# default) and waits for the end. Needs `make fuzz` first. Exits 1 when a
+# its own, sends the signal a random delay of 0 to [seconds] (3 by
+# default) after the target has started and waits for the end. Needs `make fuzz` first. Exits 1 when a
 # try left anything behind, did not end or found a fault (its input is kept
 # in build/fuzz/stop-check/run-N).
 set -euo pipefail
@@ -39,6 +39,13 @@ for ((i = 0; i < tries; ++i)); do
   TMPDIR="$PWD/$run/tmp" ASAN_OPTIONS=detect_leaks=0 env --default-signal=INT,TERM "$out/fuzz/fuzz_$target" \
     -max_total_time=60 -max_len=16384 -artifact_prefix="$run/" "$run/corpus" >"$run/log" 2>&1 &
   pid=$!
+  # Until env has started the target, the job's SIGINT is still ignored and
+  # a signal sent then is lost: the delay counts from the target's start.
+  binary=$(readlink -f "$out/fuzz/fuzz_$target")
+  for ((start = 0; start < 500; ++start)); do
+    [ "$(readlink /proc/$pid/exe 2>/dev/null)" = "$binary" ] && break
+    sleep 0.01
+  done
   sleep "$delay"
   kill -s "$signal" "$pid" 2>/dev/null || true
   status=0
