@@ -3,6 +3,8 @@
 // and the names players see.
 #include "DemoBuild.h"
 
+#include <cassert>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -86,4 +88,28 @@ void AddParts(TCorvantineGame& registry, TCorObjRef& action, const std::vector<T
     row.SetInt(F::ActionPartAltInt, part.altValue);
     if (part.text != nullptr) row.SetString(F::ActionPartString, Utf8StdStringToWString(part.text));
   }
+}
+
+void AddWayPoints(TDemoRows& rows, TCorObjRef& floor, const std::vector<TDemoWayPoint>& points,
+                  const std::vector<TDemoWayLink>& links) {
+  constexpr bool kNotify = false;
+  std::map<std::string, TCorObjRef> named;
+  std::map<std::string, std::vector<TCorObjRef>> relations;
+  for (const TDemoWayPoint& point : points) {
+    TCorObjRef row = Add(rows.registry, T::Points, floor, F::WaySystemPoints, point.name);
+    row.SetPoint(F::PointPosition, point.position);
+    row.SetInt(F::PointSize, point.size);
+    named.emplace(point.name, row);
+  }
+  for (const TDemoWayLink& link : links) {
+    const auto from = named.find(link.from);
+    const auto to = named.find(link.to);
+    if (from == named.end() || to == named.end()) {
+      assert(false && "a link names way points of the floor");
+      continue;
+    }
+    relations[link.from].push_back(to->second);
+    relations[link.to].push_back(from->second);
+  }
+  for (auto& [name, linked] : relations) named[name].SetLinks(F::PointRelations, linked, kNotify);
 }

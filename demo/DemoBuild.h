@@ -89,6 +89,24 @@ struct TDemoPart {
 };
 void AddParts(TCorvantineGame& registry, TCorObjRef& action, const std::vector<TDemoPart>& parts);
 
+// A way point of a floor (a Points row of its WaySystemPoints): where it
+// lies and, for a scale point, the size in percent of a character there.
+inline constexpr int kNoScale = -1;  // a way point that is no scale point
+struct TDemoWayPoint {
+  const char* name;
+  TPoint position;
+  int size = kNoScale;
+};
+// Two way points a walk may go between straight, by their names.
+struct TDemoWayLink {
+  const char* from;
+  const char* to;
+};
+// The floor's way points, in this order, and their links, each stored on
+// both of its points (PointRelations). A link names points of the list.
+void AddWayPoints(TDemoRows& rows, TCorObjRef& floor, const std::vector<TDemoWayPoint>& points,
+                  const std::vector<TDemoWayLink>& links);
+
 // A direction as the engine counts them: degrees, 270 facing the player.
 inline constexpr int kFacingPlayer = 270;
 

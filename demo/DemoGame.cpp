@@ -219,9 +219,7 @@ void BuildDemoHall(TDemoRows& rows) {
   // The hall's floor: where characters walk.
   // One border polygon: the floor between the skirting board and the verb
   // bar. A second polygon whose first corner lies inside it is a hole: the
-  // rug in front of the door, which walks go around. Two way points at the
-  // back and the front of the floor are scale points: a character at the
-  // back is drawn at 80 %.
+  // rug in front of the door, which walks go around.
   TCorObjRef& floor = rows.floor;
   floor = Add(registry, T::WaySystems, hall, F::SceneWaySystems, "Floor");
   std::vector<TPoint> border = {TPoint(10, 312), TPoint(630, 312), TPoint(630, 420), TPoint(10, 420)};
@@ -231,21 +229,47 @@ void BuildDemoHall(TDemoRows& rows) {
     border.push_back(corner);
   }
   floor.SetPoints(F::WaySystemBorder, border);
-  struct TScalePoint {
-    const char* name;
-    TPoint position;
-    int size;  // percent of the character's own size
-  };
-  const TScalePoint scalePoints[] = {{"Back", TPoint(200, 316), 80}, {"Front", TPoint(200, 416), 100}};
-  std::vector<TCorObjRef> wayPoints;
-  for (const TScalePoint& point : scalePoints) {
-    TCorObjRef wayPoint = Add(registry, T::Points, floor, F::WaySystemPoints, point.name);
-    wayPoint.SetPoint(F::PointPosition, point.position);
-    wayPoint.SetInt(F::PointSize, point.size);
-    wayPoints.push_back(wayPoint);
-  }
-  wayPoints[0].SetLinks(F::PointRelations, {wayPoints[1]}, kNotify);
-  wayPoints[1].SetLinks(F::PointRelations, {wayPoints[0]}, kNotify);
+  // Its way points. A walk whose straight line would cross the rug goes
+  // over them, from the one nearest the start that it sees to the one
+  // nearest its target, cutting across wherever the way ahead is clear;
+  // a target the floor does not hold (the rug, the wall, the floor's very
+  // edge) ends the walk on the way point nearest to it.
+  // - A ring 3 pixels outside the rug's corners and the middles of its
+  //   edges, linked around it, so a walk around the rug hugs it the way the
+  //   shortest one would.
+  // - A row along the back and one along the front left of the rug, and
+  //   two points in the passage right of it: a click on the wall or the
+  //   edge of the floor ends below it. Back and Front are the scale points:
+  //   a character at the back is drawn at 80 %. The rows end 40 pixels
+  //   short of the rug, and a point beside each of its left corners links
+  //   them to the ring: a row point beside the rug would be the way point
+  //   nearest to targets there, and walks to them would reach up to the
+  //   wall first.
+  // Few links besides the ring's: each way round the links makes the route
+  // search try one more route.
+  constexpr int kBackSize = 80;
+  constexpr int kFrontSize = 100;
+  AddWayPoints(rows, floor,
+               {{"Rug1", TPoint(500, 327)},  {"Rug2", TPoint(535, 331)},  {"Rug3", TPoint(571, 335)},
+                {"Rug4", TPoint(584, 347)},  {"Rug5", TPoint(597, 360)},  {"Rug6", TPoint(584, 373)},
+                {"Rug7", TPoint(571, 385)},  {"Rug8", TPoint(535, 389)},  {"Rug9", TPoint(500, 393)},
+                {"Rug10", TPoint(465, 389)}, {"Rug11", TPoint(429, 385)}, {"Rug12", TPoint(416, 373)},
+                {"Rug13", TPoint(403, 360)}, {"Rug14", TPoint(416, 347)}, {"Rug15", TPoint(429, 335)},
+                {"Rug16", TPoint(465, 331)}, {"Back40", TPoint(40, 316)}, {"Back120", TPoint(120, 316)},
+                {"Back", TPoint(200, 316), kBackSize}, {"Back280", TPoint(280, 316)}, {"Back360", TPoint(360, 316)},
+                {"Front40", TPoint(40, 416)}, {"Front120", TPoint(120, 416)}, {"Front", TPoint(200, 416), kFrontSize},
+                {"Front280", TPoint(280, 416)}, {"Front360", TPoint(360, 416)}, {"RugLeftBack", TPoint(385, 338)},
+                {"RugLeftFront", TPoint(385, 382)}, {"BackRight", TPoint(612, 330)}, {"FrontRight", TPoint(612, 412)}},
+               {{"Rug1", "Rug2"},       {"Rug2", "Rug3"},       {"Rug3", "Rug4"},         {"Rug4", "Rug5"},
+                {"Rug5", "Rug6"},       {"Rug6", "Rug7"},       {"Rug7", "Rug8"},         {"Rug8", "Rug9"},
+                {"Rug9", "Rug10"},      {"Rug10", "Rug11"},     {"Rug11", "Rug12"},       {"Rug12", "Rug13"},
+                {"Rug13", "Rug14"},     {"Rug14", "Rug15"},     {"Rug15", "Rug16"},       {"Rug16", "Rug1"},
+                {"Back40", "Back120"},  {"Back120", "Back"},    {"Back", "Back280"},      {"Back280", "Back360"},
+                {"Front40", "Front120"}, {"Front120", "Front"}, {"Front", "Front280"},    {"Front280", "Front360"},
+                {"Back", "Front"},      {"Back360", "RugLeftBack"}, {"RugLeftBack", "Rug15"},
+                {"RugLeftBack", "Rug13"}, {"Front360", "RugLeftFront"}, {"RugLeftFront", "Rug11"},
+                {"RugLeftFront", "Rug13"}, {"BackRight", "Rug3"}, {"BackRight", "Rug5"}, {"FrontRight", "Rug5"},
+                {"FrontRight", "Rug7"}});
   hall.SetLink(F::SceneCurrentWaySystem, floor, kNotify);
 }
 

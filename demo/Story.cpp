@@ -41,8 +41,6 @@ constexpr int kNoFade = 0;
 
 // Use joins an item with what it is used on ("Use key on door").
 constexpr int kCombinedCommand = 1;
-// A way point that is no scale point.
-constexpr int kNoScale = -1;
 
 // The action of an object for a verb; with an item it runs only when that
 // item is used on the object.
@@ -87,31 +85,6 @@ TCorObjRef Verb(const TDemoRows& rows, const char16_t* name) {
 
 std::vector<TPoint> Box(int left, int top, int right, int bottom) {
   return {TPoint(left, top), TPoint(right, top), TPoint(right, bottom), TPoint(left, bottom)};
-}
-
-// A way point of a floor, linked both ways with the given ones.
-TCorObjRef WayPoint(TDemoRows& rows, TCorObjRef& floor, const char* name, TPoint position, int size,
-                    const std::vector<TCorObjRef>& linked) {
-  TCorObjRef point = Add(rows.registry, T::Points, floor, F::WaySystemPoints, name);
-  point.SetPoint(F::PointPosition, position);
-  point.SetInt(F::PointSize, size);
-  point.SetLinks(F::PointRelations, linked, kNotify);
-  for (TCorObjRef other : linked) {
-    std::vector<TCorObjRef> relations;
-    other.GetLinks(F::PointRelations, TLinkOrder::Stored, relations);
-    relations.push_back(point);
-    other.SetLinks(F::PointRelations, relations, kNotify);
-  }
-  return point;
-}
-
-TCorObjRef WayPointNamed(const TCorObjRef& floor, const char16_t* name) {
-  std::vector<TCorObjRef> points;
-  floor.GetLinks(F::WaySystemPoints, TLinkOrder::Stored, points);
-  for (const TCorObjRef& point : points) {
-    if (point.GetName() == name) return point;
-  }
-  return TCorObjRef();
 }
 
 // Where the hero stands to open the door, and the doorway he walks into.
@@ -236,12 +209,6 @@ void BuildDemoDoor(TDemoRows& rows) {
   AddPart(rows.registry, unlock, TActionCommand::Else);
   Say(rows, unlock, "KeyFirstLine", {"I should pick it up first.", "Den sollte ich erst aufheben."});
   AddPart(rows.registry, unlock, TActionCommand::Endif);
-
-  // Right of the rug: a way point at the back, linked to the one behind the
-  // hero's start, so a walk to the door or past the rug on the right finds
-  // its way behind the rug.
-  TCorObjRef& floor = rows.floor;
-  WayPoint(rows, floor, "BackRight", TPoint(612, 330), kNoScale, {WayPointNamed(floor, u"Back")});
 }
 
 // ---------------------------------------------------------------------------
@@ -264,7 +231,19 @@ void BuildDemoStudy(TDemoRows& rows) {
 
   TCorObjRef floor = Add(registry, T::WaySystems, study, F::SceneWaySystems, "StudyFloor");
   floor.SetPoints(F::WaySystemBorder, Box(10, 312, 630, 420));
-  const TCorObjRef back = WayPoint(rows, floor, "Back", TPoint(320, 316), 80, {});
-  WayPoint(rows, floor, "Front", TPoint(320, 416), 100, {back});
+  // Every walk on this floor goes straight; only a click on the wall or on
+  // the floor's very edge, which no walk reaches, ends on the way point
+  // nearest to it: a row of them along the back and one along the front.
+  // Back and Front are the scale points.
+  AddWayPoints(rows, floor,
+               {{"Back40", TPoint(40, 316)}, {"Back120", TPoint(120, 316)}, {"Back200", TPoint(200, 316)},
+                {"Back", TPoint(320, 316), 80}, {"Back440", TPoint(440, 316)}, {"Back520", TPoint(520, 316)},
+                {"Back600", TPoint(600, 316)}, {"Front40", TPoint(40, 416)}, {"Front120", TPoint(120, 416)},
+                {"Front200", TPoint(200, 416)}, {"Front", TPoint(320, 416), 100}, {"Front440", TPoint(440, 416)},
+                {"Front520", TPoint(520, 416)}, {"Front600", TPoint(600, 416)}},
+               {{"Back40", "Back120"}, {"Back120", "Back200"}, {"Back200", "Back"}, {"Back", "Back440"},
+                {"Back440", "Back520"}, {"Back520", "Back600"}, {"Front40", "Front120"}, {"Front120", "Front200"},
+                {"Front200", "Front"}, {"Front", "Front440"}, {"Front440", "Front520"}, {"Front520", "Front600"},
+                {"Back", "Front"}});
   study.SetLink(F::SceneCurrentWaySystem, floor, kNotify);
 }

@@ -6,6 +6,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/Log.h"
@@ -64,7 +67,48 @@ void SetGameWindowAttributes() {
   SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
 }
 
+bool IsGiven(const char* value) { return value != nullptr && *value != '\0'; }
+
+const char* BackEndName(TDeviceKind kind) {
+  switch (kind) {
+    case TDeviceKind::Direct3D11: return "Direct3D 11";
+    case TDeviceKind::Direct3D9: return "Direct3D 9";
+    case TDeviceKind::OpenGL: return "OpenGL";
+    default: return "no back end";
+  }
+}
+
+// What runs, once the device has started: at the default level, so that a
+// log shows on which driver and hardware a game played.
+void LogWhatRuns() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string device = gGraphicsSubSystem != nullptr ? gGraphicsSubSystem->GetDeviceSummary() : std::string();
+  LOG_INF(u"Graphics: SDL's video driver \"%s\", %s: %s", MakeWideString(driver != nullptr ? driver : "none"),
+          MakeWideString(BackEndName(GetDeviceKind())), Utf8StdStringToWString(device));
+  const std::string offscreen =
+      OffscreenFallbackLine(driver, std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+  if (!offscreen.empty()) LOG_WARN(u"%s", Utf8StdStringToWString(offscreen));
+}
+
 }  // namespace
+
+std::string OffscreenFallbackLine(const char* videoDriver, const char* sdlVideoDriver, const char* display,
+                                  const char* waylandDisplay) {
+  if (videoDriver == nullptr || std::strcmp(videoDriver, "offscreen") != 0 || IsGiven(sdlVideoDriver)) return {};
+  std::string why;
+  if (!IsGiven(display) && !IsGiven(waylandDisplay)) {
+    why = "no display was given (neither DISPLAY nor WAYLAND_DISPLAY nor SDL_VIDEODRIVER is set)";
+  } else {
+    why = "the display given could not be opened (";
+    if (IsGiven(display)) why += std::string("DISPLAY=") + display;
+    if (IsGiven(display) && IsGiven(waylandDisplay)) why += ", ";
+    if (IsGiven(waylandDisplay)) why += std::string("WAYLAND_DISPLAY=") + waylandDisplay;
+    why += ")";
+  }
+  return "Playing offscreen, without a window: " + why +
+         ". For a window, play on a desktop or under a virtual X server: "
+         "xvfb-run -a -s \"-screen 0 1280x720x24\" make run ARGS=-w";
+}
 
 TGLDriverLoad::~TGLDriverLoad() {
   Finish();
@@ -127,6 +171,7 @@ bool CreateGameWindow(const TPoint& windowSize, const TPoint& gameSize, int brig
     return false;
   }
 
+  LogWhatRuns();
   if (GetDeviceKind() == TDeviceKind::OpenGL) SDL_GL_SetSwapInterval(1);
   SetWindowIcon(g_window);
   if (brightnessFactor != 1.0f && SDL_SetWindowBrightness(g_window, brightnessFactor) != 0) {

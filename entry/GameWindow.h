@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "base/Geometry.h"
@@ -16,9 +17,22 @@
 // (g_viewport receives the game picture's place), falling back as described
 // above; sets the window icon, vertical sync for OpenGL and, unless it is
 // 100, the brightness in percent.
+// Once the device runs, an info line names what runs (SDL's video driver,
+// the back end and its device: OpenGL's vendor, renderer and version) and,
+// where SDL fell back to its offscreen driver, a warning says so and how to
+// get a window (OffscreenFallbackLine).
 // False, after its error lines, when no window opens or no back end starts;
 // whatever was made stays for the shutdown.
 bool CreateGameWindow(const TPoint& windowSize, const TPoint& gameSize, int brightness);
+
+// The line for a game that plays under SDL's video driver (its name) without
+// a window a user sees: the offscreen driver that SDL took by itself, with
+// no SDL_VIDEODRIVER asking for one (null or empty), either because no
+// display was given (neither DISPLAY nor WAYLAND_DISPLAY, null or empty) or
+// because the one given did not open. Empty for every other driver and
+// whenever SDL_VIDEODRIVER chose the driver.
+std::string OffscreenFallbackLine(const char* videoDriver, const char* sdlVideoDriver, const char* display,
+                                  const char* waylandDisplay);
 
 // The OpenGL driver loaded on a thread of its own while the start goes on
 // (SDL_GL_LoadLibrary with the game window's pixel format): with Mesa most

@@ -23,6 +23,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/Clock.h"
 #include "base/CompilerWarnings.h"
 #include "base/File.h"
 #include "base/Log.h"
@@ -40,6 +41,7 @@
 #include "entry/platform/X11TestInput.h"
 #include "files/TFile.h"
 #include "game/GameControl.h"
+#include "game/LoopState.h"
 #include "game/PlayerState.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/ParticleCurve.h"
@@ -77,7 +79,9 @@ constexpr TStepShape kStepShapes[] = {{"value", 2}, {"lua", 1},        {"file", 
                                       // audio output's position and a real-time wait for it.
                                       {"move", 2}, {"actiontext", 0}, {"audio", 0}, {"wait", 1},
                                       // Typed text.
-                                      {"text", 1}};
+                                      {"text", 1},
+                                      // A quit that waits for real time as well as for its frame.
+                                      {"quitafter", 1}};
 
 
 bool IsNumber(const std::string& word) {
@@ -117,7 +121,10 @@ bool ParseTestScript(const std::string& text, std::vector<TTestStep>& steps, std
     // A wait is a few seconds at most, so a run stays within its time.
     const bool waitOk = step.kind != "wait" || (step.words.size() == 1 && IsNumber(step.words[0]) &&
                                                 step.words[0][0] != '-' && step.words[0].size() <= 4);
-    if (!frameOk || shape == nullptr || step.words.size() != shape->words || !clickOk || !waitOk) {
+    // A late quit comes within the two minutes a run is given.
+    const bool lateQuitOk = step.kind != "quitafter" || (step.words.size() == 1 && IsNumber(step.words[0]) &&
+                                                         step.words[0][0] != '-' && step.words[0].size() <= 5);
+    if (!frameOk || shape == nullptr || step.words.size() != shape->words || !clickOk || !waitOk || !lateQuitOk) {
       error = "line " + std::to_string(number) + ": " + line;
       return false;
     }
@@ -328,6 +335,8 @@ namespace {
 struct TTestMode {
   bool on = false;
   std::vector<TTestStep> steps;
+  // Per step: a "quitafter" step has come (it waits over several frames).
+  std::vector<bool> lateQuitsDone;
   int frame = 0;
   WString resultsPath;
   WString resultsFolder;
@@ -523,18 +532,45 @@ enum class TStepTime { BeforePass, FrameShown, AfterPass };
 
 TStepTime TimeOf(const TTestStep& step) {
   if (step.kind == "click" || step.kind == "move" || step.kind == "key" || step.kind == "keydown" ||
-      step.kind == "keyup" || step.kind == "text" || step.kind == "quit") {
+      step.kind == "keyup" || step.kind == "text" || step.kind == "quit" || step.kind == "quitafter") {
     return TStepTime::BeforePass;
   }
   if (step.kind == "screenshot") return TStepTime::FrameShown;
   return TStepTime::AfterPass;
 }
 
+// The quit event: in an X11 window the window's close through the server,
+// else SDL's own event.
+void PushQuit() {
+  if (IsX11TestInputOn()) {
+    SendX11Close();
+    return;
+  }
+  SDL_Event event;
+  std::memset(&event, 0, sizeof(event));
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}
+
+// A "quitafter" step is due from its frame on, once its real time has passed
+// since the game's first frame was shown; before that frame nothing is due.
+bool LateQuitDue(const TTestStep& step) {
+  if (step.frame > g_testMode.frame || g_firstGameFrameMs == 0) return false;
+  return MonotonicMs() - g_firstGameFrameMs >= static_cast<uint64_t>(std::atoi(step.words[0].c_str()));
+}
+
 void RunSteps(TStepTime when) {
   const std::string prefix = "frame " + std::to_string(g_testMode.frame) + " ";
   bool ran = false;
-  for (const TTestStep& step : g_testMode.steps) {
-    if (step.frame != g_testMode.frame || TimeOf(step) != when) continue;
+  for (size_t index = 0; index < g_testMode.steps.size(); ++index) {
+    const TTestStep& step = g_testMode.steps[index];
+    if (TimeOf(step) != when) continue;
+    if (step.kind == "quitafter") {
+      if (g_testMode.lateQuitsDone[index] || !LateQuitDue(step)) continue;
+      g_testMode.lateQuitsDone[index] = true;
+    } else if (step.frame != g_testMode.frame) {
+      continue;
+    }
     ran = true;
     if (step.kind == "value") {
       std::string text;
@@ -599,15 +635,11 @@ void RunSteps(TStepTime when) {
     } else if (step.kind == "highlight") {
       g_testMode.results.push_back(prefix + "highlight = " + HighlightText());
     } else if (step.kind == "quit") {
-      if (IsX11TestInputOn()) {
-        SendX11Close();
-      } else {
-        SDL_Event event;
-        std::memset(&event, 0, sizeof(event));
-        event.type = SDL_QUIT;
-        SDL_PushEvent(&event);
-      }
+      PushQuit();
       g_testMode.results.push_back(prefix + "quit");
+    } else if (step.kind == "quitafter") {
+      PushQuit();
+      g_testMode.results.push_back(prefix + "quitafter " + step.words[0]);
     }
   }
   if (ran) WriteResults();
@@ -647,6 +679,7 @@ bool StartTestMode(const WString& startFolder) {
   g_testMode.resultsPath = IsAbsolutePath(given) ? MakeCanonicalPath(given) : MakeCanonicalPath(startFolder + u"/" + given);
   g_testMode.resultsFolder = g_testMode.resultsPath;
   ReplaceFileName(g_testMode.resultsFolder, WString());
+  g_testMode.lateQuitsDone.assign(g_testMode.steps.size(), false);
   g_testMode.frame = -1;
   g_testMode.results.clear();
   g_testMode.on = true;

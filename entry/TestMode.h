@@ -57,6 +57,13 @@
 //   N wait <ms>                     the main loop waits that long in real
 //                                   time (sounds and movies go on meanwhile)
 //   N quit                          a quit event
+//   N quitafter <ms>                a quit event in the first pass from
+//                                   frame N on that begins at least <ms> of
+//                                   real time after the game's first frame
+//                                   was shown (the log's "First frame of the
+//                                   game shown" line): a run's own end that
+//                                   comes after what a test does by the
+//                                   clock, however fast the frames run
 //
 // Results go to CORPLAYER_TEST_RESULTS (default "test-results.txt" in the
 // folder the player started in), one line each:
@@ -73,6 +80,7 @@
 //     "stopped")
 //   "frame N movie = playing" (or "none")
 //   "frame N actiontext = Look at key", "frame N audio = 48128"
+//   "frame N quit", "frame N quitafter 8000" (N the frame it came at)
 //   "error <log line>"  every line logged as an error while the mode was on
 //   "warning <log line>"  every line logged as a warning
 //   "longest frame gap = N ms"  the longest real time from the end of one

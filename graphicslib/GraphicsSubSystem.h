@@ -257,6 +257,10 @@ class TGraphicsSubSystem {
   virtual void SetBlending(bool on) = 0;   // acts on Direct3D 11 only
   // One UTF-8 text describing the graphics hardware ("systemInfo").
   virtual std::string GetDeviceInfo() = 0;
+  // The device as the start's log line names it, on one line: by default
+  // that text with its line breaks as "; " (Direct3D 9 has one line per
+  // adapter); OpenGL names its vendor, renderer and version.
+  virtual std::string GetDeviceSummary();
   // Whether EndFrame waits for the display's refresh, as far as the device
   // knows yet; the main loop paces frames itself where it does not. A back
   // end that presents in step with the display (or not at all) keeps the

@@ -595,6 +595,15 @@ std::string TGraphicsSubSystemGL::GetDeviceInfo() {
                                      text(GL_SHADING_LANGUAGE_VERSION)));
 }
 
+std::string TGraphicsSubSystemGL::GetDeviceSummary() {
+  auto text = [](GLenum which) {
+    const GLubyte* s = g_gl.GetString(which);
+    return std::string(s != nullptr ? reinterpret_cast<const char*>(s) : "");
+  };
+  return "vendor \"" + text(GL_VENDOR) + "\", renderer \"" + text(GL_RENDERER) + "\", version \"" + text(GL_VERSION) +
+         "\"";
+}
+
 // ---------------------------------------------------------------------------
 // [SECTION] Device: vertex layouts and draws
 // ---------------------------------------------------------------------------

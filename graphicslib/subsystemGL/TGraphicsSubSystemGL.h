@@ -145,6 +145,8 @@ class TGraphicsSubSystemGL : public TGraphicsSubSystem {
   void SetViewport(int x, int y, int w, int h) override;
   void SetBlending(bool) override {}
   std::string GetDeviceInfo() override;
+  // vendor "...", renderer "...", version "..." of the context.
+  std::string GetDeviceSummary() override;
   TSwapWait GetSwapWait() override;
   // Lends the context to a thread that makes each draw once
   // (GLContextLoan.h); the next GL call here takes it back.

@@ -38,10 +38,11 @@ constexpr NativeProperty kActionProperties[] = {
     NR_OBJECT_PROPERTY("IsRunning", &ActionIsRunning, NR_NONE),
     NR_END,
 };
+// Starting and stopping run the game's animation hooks before they return.
 constexpr NativeBinding kAnimationMethods[] = {
-    NR_MEMBER("Start", &AnimationStart, "this"),
-    NR_MEMBER("Start", &AnimationStartReversed, "this", "reversed"),
-    NR_MEMBER("Stop", &AnimationStop, "this"),
+    RunsScriptCode(NR_MEMBER("Start", &AnimationStart, "this")),
+    RunsScriptCode(NR_MEMBER("Start", &AnimationStartReversed, "this", "reversed")),
+    RunsScriptCode(NR_MEMBER("Stop", &AnimationStop, "this")),
     NR_END,
 };
 constexpr NativeBinding kActiveAnimationMethods[] = {
@@ -67,7 +68,8 @@ constexpr NativeProperty kFontProperties[] = {
 };
 constexpr NativeBinding kObjectMethods[] = {
     NR_MEMBER("GetBody", &ObjectGetBody, "this"),
-    NR_MEMBER("StartMovie", &ObjectStartMovie, "this", "path", "additive", "scale", "offset", "loop"),
+    // The movie shown before goes, with the callback it kept.
+    RunsScriptCode(NR_MEMBER("StartMovie", &ObjectStartMovie, "this", "path", "additive", "scale", "offset", "loop")),
     NR_MEMBER("GetEntity", &CorObjEntityId, "this"),
     NR_END,
 };

@@ -142,7 +142,8 @@ constexpr NativeField kB2AABBFields[] = {{"lowerBound", kTypeVec2, 0}, {"upperBo
 
 constexpr NativeBinding kB2BodyMethods[] = {
     NR_MEMBER("CreateFixture", &BodyCreateFixture, "this", "def"),
-    NR_MEMBER("DestroyFixture", &BodyDestroyFixture, "this", "def"),
+    // Ends the fixture's contacts: the behaviours' OnContactEnd runs.
+    RunsScriptCode(NR_MEMBER("DestroyFixture", &BodyDestroyFixture, "this", "def")),
     NR_MEMBER("SetTransform", &BodySetTransform, "this", "position", "angle"),
     NR_MEMBER("ApplyForce", &BodyApplyForce, "this", "force", "point", "wake"),
     NR_MEMBER("ApplyForceToCenter", &BodyApplyForceToCenter, "this", "force", "wake"),
@@ -173,11 +174,12 @@ constexpr NativeProperty kB2BodyProperties[] = {
     NR_OBJECT_PROPERTY("LinearDamping", &BodyGetLinearDamping, &BodySetLinearDamping),
     NR_OBJECT_PROPERTY("AngularDamping", &BodyGetAngularDamping, &BodySetAngularDamping),
     NR_OBJECT_PROPERTY("GravityScale", &BodyGetGravityScale, &BodySetGravityScale),
-    NR_OBJECT_PROPERTY("Type", &BodyGetType, &BodySetType),
+    // A new type, or a body made inactive, ends its contacts (OnContactEnd).
+    SetterRunsScriptCode(NR_OBJECT_PROPERTY("Type", &BodyGetType, &BodySetType)),
     NR_OBJECT_PROPERTY("Bullet", &BodyGetBullet, &BodySetBullet),
     NR_OBJECT_PROPERTY("SleepingAllowed", &BodyGetSleepingAllowed, &BodySetSleepingAllowed),
     NR_OBJECT_PROPERTY("Awake", &BodyGetAwake, &BodySetAwake),
-    NR_OBJECT_PROPERTY("Active", &BodyGetActive, &BodySetActive),
+    SetterRunsScriptCode(NR_OBJECT_PROPERTY("Active", &BodyGetActive, &BodySetActive)),
     NR_OBJECT_PROPERTY("FixedRotation", &BodyGetFixedRotation, &BodySetFixedRotation),
     NR_OBJECT_PROPERTY("FixtureList", &BodyFixtureList, NR_NONE),
     NR_OBJECT_PROPERTY("JointList", &BodyJointList, NR_NONE),

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -137,6 +138,30 @@ void CheckRunEnded(const TDemoRun& demo, const std::string& what) {
   if (run.exitCode != 0 || !errors.empty() || !ended) {
     std::printf("--- results\n%s--- player output\n%s%s", demo.resultsText.c_str(), run.out.c_str(), run.err.c_str());
   }
+}
+
+// [SECTION] The hall's floor
+namespace {
+
+// Within the rug, off its edge: on the inner side of every edge (the rug is
+// convex).
+bool WithinRug(int64_t x, int64_t y) {
+  const int corners = static_cast<int>(std::size(kRug));
+  int side = 0;
+  for (int i = 0, j = corners - 1; i < corners; j = i++) {
+    const int64_t cross = (kRug[i][0] - kRug[j][0]) * (y - kRug[j][1]) - (kRug[i][1] - kRug[j][1]) * (x - kRug[j][0]);
+    if (cross == 0) return false;
+    const int sign = cross > 0 ? 1 : -1;
+    if (side != 0 && sign != side) return false;
+    side = sign;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool OnTheRug(int x, int y) {
+  return WithinRug(x, y) && WithinRug(x + 1, y) && WithinRug(x, y + 1) && WithinRug(x + 1, y + 1);
 }
 
 // [SECTION] Pictures

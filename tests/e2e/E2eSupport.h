@@ -75,6 +75,17 @@ TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const 
 // library. what names the run in the check lines.
 void CheckRunEnded(const TDemoRun& run, const std::string& what);
 
+// [SECTION] The hall's floor
+// The rug in front of the hall's door: the hole of its way system "Floor"
+// (demo/DemoGame.cpp), whose edge is walkable.
+inline constexpr int kRug[][2] = {{500, 330}, {570, 338}, {594, 360}, {570, 382},
+                                  {500, 390}, {430, 382}, {406, 360}, {430, 338}};
+// A character position read from the game data lies on the rug: the
+// position truncates the one he walks at, so the whole pixel from (x, y) to
+// (x + 1, y + 1) lies within the rug, off its edge. A walk that passes a
+// corner of the rug closely stays off it.
+bool OnTheRug(int x, int y);
+
 // [SECTION] Pictures
 // A screenshot's pixels, RGBA, rows from the top.
 struct TScreenshot {

@@ -64,10 +64,10 @@ void CheckTake(const TDemoRun& run, const std::string& shot) {
 
 void CheckDoor(const TDemoRun& run, const std::string& doorShot) {
   Check(run.Has("frame 0 value Conditions:DoorOpen ConditionValue = false"), "the door starts shut");
-  Check(run.Has("frame 500 value Characters:Hero CharacterPosition = (530,322)"),
+  Check(run.Has("frame 360 value Characters:Hero CharacterPosition = (530,322)"),
         "Use on the door: the hero walks behind the rug to the door");
-  Check(run.Has("frame 500 value Game GameCurrentText = LockedLine"), "Use on the door alone: \"It is locked.\"");
-  Check(run.Has("frame 521 value Game GameCurrentText = -"), "a click ends the line");
+  Check(run.Has("frame 360 value Game GameCurrentText = LockedLine"), "Use on the door alone: \"It is locked.\"");
+  Check(run.Has("frame 381 value Game GameCurrentText = -"), "a click ends the line");
   Check(run.Has("frame 581 value Game GameUsedItem = Key"), "Use on the key in the inventory makes it the used item");
   Check(run.Has("frame 625 value Conditions:DoorOpen ConditionValue = true"), "Use key on door: the door opens");
   CheckPixel(doorShot, 540, 150, kDoorway, "the open door shows the dark doorway");

@@ -19,8 +19,8 @@ constexpr int kMovieFirstSample = 12;
 constexpr int kMovieLastSample = 90;
 constexpr int kEscapeFrame = 92;
 constexpr int kScreenshotFrame = 86;
-constexpr int kCreakFirstSample = 200;
-constexpr int kCreakLastSample = 360;
+constexpr int kCreakFirstSample = 120;
+constexpr int kCreakLastSample = 280;
 
 // The gilt frame round the movie's picture (demo/MovieFrames.cpp, #B8892E)
 // at the left edge of the screen, half-way down, and how far the decoded,
@@ -108,7 +108,7 @@ void CheckCreak(const TDemoRun& run) {
   Check(creaking > 0 && mixers.empty(), "the creak plays on the Sounds mixer", mixers);
   const std::string last = At(run, kCreakLastSample, "value Values:Creaks ValueInt = ");
   Check(last == "1", "standing on the board creaks once", "count " + last);
-  const std::string position = At(run, 362, "value Characters:Hero CharacterPosition = ");
+  const std::string position = At(run, 282, "value Characters:Hero CharacterPosition = ");
   Check(position == "(570,410)", "the hero stands on the board where he was sent", position);
 }
 

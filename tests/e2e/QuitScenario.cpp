@@ -16,8 +16,10 @@
 
 namespace {
 
-// A quit signal comes this long after the first frame, at most; the hero's
-// walks of quit.script go on for longer.
+// A quit signal comes this long after the first frame, at most. The script's
+// own quit waits for 8 s of real time from the first frame (and for frame
+// 900), so every signal lands while the game still runs, however fast the
+// machine plays its frames.
 constexpr int kLatestSignalMs = 3000;
 // The frames a window's close or the menu's F1 may come at.
 constexpr int kFirstQuitFrame = 10;
@@ -30,7 +32,7 @@ constexpr int kMenuShownFrames = 50;
 // of its fallback quit.
 std::string ScriptEndingWith(const std::string& last) {
   std::string text = ReadText(std::string(DEMO_TEST_DIR) + "/quit.script");
-  const size_t fallback = text.find("900 quit");
+  const size_t fallback = text.find("900 quitafter");
   if (fallback != std::string::npos) text.erase(fallback);
   return text + last;
 }
@@ -66,8 +68,14 @@ void QuitBySignal(std::mt19937& random, int signal, const char* name) {
   const std::string what = std::string("one ") + name + " " + std::to_string(options.signalAfterMs) +
                            " ms after the first frame";
   CheckQuietQuit(run, what);
-  const int ended = std::atoi(run.Last("ended after frame ").c_str());
-  Check(ended < 900, what + ": the signal ends the game", "ended after frame " + std::to_string(ended));
+  // The script's own quit comes only after the latest signal: a run it ended
+  // is one that the signal did not end.
+  std::string ownQuit;
+  for (const std::string& line : run.lines) {
+    if (line.compare(0, 6, "frame ") == 0 && Contains(line, " quitafter ")) ownQuit = line;
+  }
+  Check(!run.lines.empty() && ownQuit.empty(), what + ": the signal ends the game",
+        "ended after frame " + run.Last("ended after frame ") + (ownQuit.empty() ? "" : ", by the script's " + ownQuit));
 }
 
 // The window's close (the test mode's quit: in an X11 window the close

@@ -159,22 +159,23 @@ int Distance(uint32_t a, uint32_t b) {
 // Standing at the foot of the back wall in the middle of the fireplace, the
 // hero is drawn over it: his shirt and trousers show where the fire is.
 void CheckFireplace(const TDemoSandbox& sandbox, const TDemoRun& run) {
-  // From behind the rug's right end (near frame 380) he walks left along
-  // the wall's foot, the floor's back edge (312 to 330).
+  // From the floorboard in front of the rug's right end he walks round the
+  // rug's left end, the shorter way (frames 300 to 410), never over it.
   int rightmost = -1;
-  int leftmost = 10000;
-  std::string offTheWall;
-  for (int frame = 380; frame <= 510; frame += 10) {
+  bool pastLeftEnd = false;
+  std::string onTheRug;
+  for (int frame = 300; frame <= 410; frame += 10) {
     const std::string at = run.Last("frame " + std::to_string(frame) + " value Characters:Hero CharacterPosition = ");
     int x = -1;
     int y = -1;
     std::sscanf(at.c_str(), "(%d,%d)", &x, &y);
     rightmost = std::max(rightmost, x);
-    leftmost = std::min(leftmost, x);
-    if (y < 312 || y > 330) offTheWall += " frame " + std::to_string(frame) + ": " + at;
+    pastLeftEnd = pastLeftEnd || (x >= 0 && x < kRug[6][0] && y > kRug[0][1] && y < kRug[4][1]);
+    if (OnTheRug(x, y)) onTheRug += " frame " + std::to_string(frame) + ": " + at;
   }
-  Check(rightmost > 500 && leftmost < 340 && offTheWall.empty(), "the hero walks along the back wall",
-        "from x " + std::to_string(rightmost) + " to " + std::to_string(leftmost) + offTheWall);
+  Check(rightmost > 500 && pastLeftEnd && onTheRug.empty(), "the hero walks round the rug's left end, the shorter way",
+        "from x " + std::to_string(rightmost) + (pastLeftEnd ? ", past the left end" : ", not past the left end") +
+            onTheRug);
   const std::string position = run.Last("frame 520 value Characters:Hero CharacterPosition = ");
   Check(position == "(317,314)", "he stops at the foot of the wall, in the middle of the fireplace", position);
   const uint32_t light = uint32_t(std::strtoul(run.Last("frame 520 light Characters:Hero = #").c_str(), nullptr, 16));

@@ -2,11 +2,8 @@
 // entered with the hero at his start, the start-up script has run, the
 // game's files are there, the first frames look as reviewed, and a click
 // beyond the rug walks the hero around it. Then "-doc" on the demo.
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,10 +12,6 @@
 
 namespace {
 
-// The rug: the hole of the way system "Floor" (demo/DemoGame.cpp).
-constexpr int kRug[][2] = {{500, 330}, {570, 338}, {594, 360}, {570, 382},
-                           {500, 390}, {430, 382}, {406, 360}, {430, 338}};
-
 struct TWalkSample {
   int frame;
   int x;
@@ -26,22 +19,6 @@ struct TWalkSample {
 };
 
 std::string PointText(int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; }
-
-// Strictly inside the rug: a point on its edge is walkable (the edge is the
-// floor's border), one within it is not.
-bool InsideRug(int x, int y) {
-  const int corners = static_cast<int>(std::size(kRug));
-  bool inside = false;
-  for (int i = 0, j = corners - 1; i < corners; j = i++) {
-    const int64_t ax = kRug[j][0], ay = kRug[j][1], bx = kRug[i][0], by = kRug[i][1];
-    const int64_t cross = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
-    const bool withinEdge = x >= std::min(ax, bx) && x <= std::max(ax, bx) && y >= std::min(ay, by) &&
-                            y <= std::max(ay, by);
-    if (cross == 0 && withinEdge) return false;
-    if ((ay > y) != (by > y) && x < ax + double(bx - ax) * double(y - ay) / double(by - ay)) inside = !inside;
-  }
-  return inside;
-}
 
 void CheckStart(const TDemoRun& run) {
   Check(Contains(run.log, "Time needed for loading game"), "the log shows the game file loading");
@@ -92,7 +69,7 @@ void CheckWalk(const TDemoRun& run) {
   std::string inRug;
   bool passedRug = false;
   for (const TWalkSample& sample : walk) {
-    if (InsideRug(sample.x, sample.y)) inRug += " frame " + std::to_string(sample.frame) + " " + PointText(sample.x, sample.y);
+    if (OnTheRug(sample.x, sample.y)) inRug += " frame " + std::to_string(sample.frame) + " " + PointText(sample.x, sample.y);
     passedRug = passedRug || (sample.x > kRug[6][0] && sample.x < kRug[2][0]);
   }
   // Frames 14 to 336, every 7th.

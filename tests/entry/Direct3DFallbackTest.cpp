@@ -82,6 +82,9 @@ TEST_F(Direct3DFallbackTest, Direct3D9AskedForStartsInTheGameWindow) {
   EXPECT_EQ(m_fake.createdWindow, GetNativeWindowToken(g_window));
   EXPECT_EQ(m_fake.CountCalls("CreateDevice"), 1);
   EXPECT_GT(m_fake.CountCalls("CreatePixelShader"), 0) << "the renderer loaded its shaders";
+  // The adapter the stand-in reports, as the log names what runs.
+  EXPECT_TRUE(log.Contains("Graphics: SDL's video driver \"offscreen\", Direct3D 9: [0] Fake Direct3D 9 adapter\n"))
+      << log.Text();
   // Without "d3d11.dll" the automatic choice stays OpenGL.
   ChooseGraphicsBackEnd(kDeviceAuto, false);
   EXPECT_EQ(GetDeviceKind(), TDeviceKind::OpenGL);
@@ -108,6 +111,8 @@ TEST_F(Direct3DFallbackTest, AfterDirect3D11ADirect3D9ThatFailsHandsOverToOpenGL
   EXPECT_TRUE(log.Contains("DirectX runtime library is not installed.")) << log.Text();
   EXPECT_TRUE(log.Contains("DX9 failed to initialize, trying GL")) << log.Text();
   EXPECT_EQ(GetDeviceKind(), TDeviceKind::OpenGL);
+  EXPECT_TRUE(log.Contains("Graphics: SDL's video driver \"offscreen\", OpenGL: vendor \"")) << log.Text();
+  EXPECT_EQ(log.Count("Graphics: SDL's video driver"), 1) << "the back end that runs only\n" << log.Text();
   EXPECT_NE(dynamic_cast<TGraphicsSubSystemGL*>(gGraphicsSubSystem), nullptr);
   EXPECT_NE(SDL_GetWindowFlags(g_window) & SDL_WINDOW_OPENGL, 0u);
 }
@@ -134,6 +139,8 @@ TEST_F(Direct3DFallbackTest, WithBothDirect3DModulesTheAutomaticChoiceIsDirect3D
   ASSERT_TRUE(Open());
   EXPECT_NE(dynamic_cast<TGraphicsSubSystemDX11*>(gGraphicsSubSystem), nullptr);
   EXPECT_EQ(m_fake.CountCalls("Direct3DCreate9"), 0);
+  EXPECT_TRUE(log.Contains("Graphics: SDL's video driver \"offscreen\", Direct3D 11: Recording Adapter 256MB dedicated\n"))
+      << log.Text();
 }
 
 TEST_F(Direct3DFallbackTest, Direct3D11RefusingEveryFeatureLevelHandsOverToDirect3D9) {

@@ -76,6 +76,55 @@ TEST(GameStart, ComposedGameLoadsAndTheLogMovesIntoTheGamesFolder) {
   EXPECT_FALSE(Has(first, "Engine Version")) << first;
 }
 
+// At the default level the log names what runs: SDL's video driver and the
+// OpenGL context's vendor, renderer and version. Where SDL took its
+// offscreen driver by itself, one warning line on the terminal (standard
+// output) and in the log says why and how to get a window; asked for under
+// SDL_VIDEODRIVER, it is no news.
+TEST(GameStart, TheLogNamesWhatRunsAndAWindowlessStartSaysSo) {
+  const std::string hint = "For a window, play on a desktop or under a virtual X server: "
+                           "xvfb-run -a -s \"-screen 0 1280x720x24\" make run ARGS=-w";
+  struct TCase {
+    const char* name;
+    std::vector<std::string> env;
+    std::string why;  // empty: no such line
+  };
+  const TCase cases[] = {
+      {"offscreen asked for", {}, ""},
+      {"no display given",
+       {"SDL_VIDEODRIVER="},
+       "no display was given (neither DISPLAY nor WAYLAND_DISPLAY nor SDL_VIDEODRIVER is set)"},
+      {"an X display that is not there",
+       {"SDL_VIDEODRIVER=", "DISPLAY=:4093"},
+       "the display given could not be opened (DISPLAY=:4093)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPlayerSandbox sandbox;
+    TTestGame game;
+    game.QuitAtStart();
+    ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+    const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, c.env);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = GameLog(sandbox);
+    EXPECT_TRUE(InOrder(log, {"Using GL Subsystem as fallback",
+                              "Graphics: SDL's video driver \"offscreen\", OpenGL: vendor \"", "\", renderer \"",
+                              "\", version \"", "\"\n", "Time needed for loading game: "}));
+    const std::string line = "Playing offscreen, without a window: " + c.why + ". " + hint + "\n";
+    for (const std::string* text : {&log, &run.out}) {
+      int lines = 0;
+      for (size_t at = text->find("Playing offscreen"); at != std::string::npos;
+           at = text->find("Playing offscreen", at + 1)) {
+        ++lines;
+      }
+      EXPECT_EQ(lines, c.why.empty() ? 0 : 1) << *text;
+      if (!c.why.empty()) {
+        EXPECT_TRUE(Has(*text, line)) << line << "\n" << *text;
+      }
+    }
+  }
+}
+
 TEST(GameStart, EveryFormOfGameFileLoads) {
   struct TCase {
     const char* name;

@@ -213,6 +213,59 @@ TEST_F(GameWindowTest, TheOpenGLWindowHasItsTitleSizeAndCurrentContext) {
   EXPECT_NE(device->Context(), nullptr);
   EXPECT_EQ(SDL_GL_GetCurrentContext(), device->Context());
   EXPECT_EQ(SDL_GL_GetSwapInterval(), 1);
+  // The log names what runs: SDL's driver, then the context's own strings.
+  using TGetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+  ASSERT_NE(getString, nullptr);
+  auto text = [&](unsigned int which) {
+    const unsigned char* value = getString(which);
+    return std::string(value != nullptr ? reinterpret_cast<const char*>(value) : "");
+  };
+  constexpr unsigned int kVendor = 0x1F00, kRenderer = 0x1F01, kVersion = 0x1F02;  // GL_VENDOR ...
+  ASSERT_FALSE(text(kRenderer).empty());
+  const std::string line = std::string("Graphics: SDL's video driver \"") + SDL_GetCurrentVideoDriver() +
+                           "\", OpenGL: vendor \"" + text(kVendor) + "\", renderer \"" + text(kRenderer) +
+                           "\", version \"" + text(kVersion) + "\"\n";
+  EXPECT_TRUE(log.Contains(line)) << line << log.Text();
+}
+
+// SDL's offscreen driver taken by SDL itself gets a line that says why and
+// how to get a window; a driver asked for, or any other, gets none.
+TEST(OffscreenFallbackLine, OnlyForTheOffscreenDriverNobodyAskedFor) {
+  const std::string hint = ". For a window, play on a desktop or under a virtual X server: "
+                           "xvfb-run -a -s \"-screen 0 1280x720x24\" make run ARGS=-w";
+  const std::string none =
+      "Playing offscreen, without a window: no display was given (neither DISPLAY nor WAYLAND_DISPLAY nor "
+      "SDL_VIDEODRIVER is set)" + hint;
+  struct TCase {
+    const char* name;
+    const char* driver;
+    const char* sdlVideoDriver;
+    const char* display;
+    const char* wayland;
+    std::string line;
+  };
+  const TCase cases[] = {
+      {"nothing given", "offscreen", nullptr, nullptr, nullptr, none},
+      {"all given empty", "offscreen", "", "", "", none},
+      {"offscreen asked for", "offscreen", "offscreen", nullptr, nullptr, ""},
+      {"x11 asked for, offscreen taken", "offscreen", "x11,offscreen", ":0", nullptr, ""},
+      {"an X display that did not open", "offscreen", nullptr, ":42", nullptr,
+       "Playing offscreen, without a window: the display given could not be opened (DISPLAY=:42)" + hint},
+      {"a Wayland display that did not open", "offscreen", nullptr, nullptr, "wayland-7",
+       "Playing offscreen, without a window: the display given could not be opened (WAYLAND_DISPLAY=wayland-7)" +
+           hint},
+      {"both did not open", "offscreen", "", ":1", "wayland-0",
+       "Playing offscreen, without a window: the display given could not be opened (DISPLAY=:1, "
+       "WAYLAND_DISPLAY=wayland-0)" + hint},
+      {"an X window", "x11", nullptr, ":0", nullptr, ""},
+      {"a Wayland window", "wayland", nullptr, nullptr, "wayland-0", ""},
+      {"the console's display", "KMSDRM", nullptr, nullptr, nullptr, ""},
+      {"no driver", nullptr, nullptr, nullptr, nullptr, ""},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(OffscreenFallbackLine(c.driver, c.sdlVideoDriver, c.display, c.wayland), c.line) << c.name;
+  }
 }
 
 // The driver loaded ahead on its thread serves the window; its end gives

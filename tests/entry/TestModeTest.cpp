@@ -1,11 +1,20 @@
 // Tests of the test mode's script reader: the steps it takes and the lines
-// it refuses (the end-to-end run itself is tests/e2e/).
+// it refuses; the real corplayer ending a run by the clock (the end-to-end
+// run itself is tests/e2e/).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "entry/TestMode.h"
+#ifdef CORPLAYER_TEST_HOOKS
+#include "PlayerProcess.h"
+#include "support/TestGame.h"
+#endif
 
 namespace {
 
@@ -32,11 +41,12 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
       "30 audio\n"
       "30 wait 800\n"
       "31 text v\n"
-      "40 quit\n";
+      "40 quit\n"
+      "41 quitafter 8000\n";
   std::vector<TTestStep> steps;
   std::string error;
   ASSERT_TRUE(ParseTestScript(text, steps, error)) << error;
-  ASSERT_EQ(steps.size(), 20u);
+  ASSERT_EQ(steps.size(), 21u);
   struct TExpected {
     int frame;
     const char* kind;
@@ -61,7 +71,8 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
                                 {30, "audio", {}},
                                 {30, "wait", {"800"}},
                                 {31, "text", {"v"}},
-                                {40, "quit", {}}};
+                                {40, "quit", {}},
+                                {41, "quitafter", {"8000"}}};
   for (size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(steps[i].frame, expected[i].frame) << i;
     EXPECT_EQ(steps[i].kind, expected[i].kind) << i;
@@ -95,6 +106,11 @@ TEST(TestScript, ALineThatIsNoStepMakesTheScriptBadAndIsNamed) {
       {"5 wait -5"},                           // no waiting back in time
       {"5 wait 10000"},                        // longer than a run should stand still
       {"5 wait soon"},
+      {"5 quitafter"},                         // after how long?
+      {"5 quitafter -1"},
+      {"5 quitafter 120000"},                  // later than a run is given
+      {"5 quitafter soon"},
+      {"5 quitafter 10 20"},
       {"5"},                                   // a frame without a step
   };
   for (const TCase& c : cases) {
@@ -104,5 +120,64 @@ TEST(TestScript, ALineThatIsNoStepMakesTheScriptBadAndIsNamed) {
     EXPECT_EQ(error, std::string("line 2: ") + c.line) << c.line;
   }
 }
+
+#ifdef CORPLAYER_TEST_HOOKS
+// A "quitafter" step ends the run in the first pass from its frame on that
+// begins its real time after the first frame was shown; the frames go on
+// meanwhile. The frames run unpaced at a fixed frame time, as in the
+// end-to-end runs.
+TEST(TestModeRun, AQuitAfterWaitsForItsFrameAndForItsTime) {
+  struct TCase {
+    const char* name;
+    const char* step;
+    const char* quitLine;  // the results' line of the quit, before its frame
+    int frame;             // the frame it names
+    bool exactFrame;       // the frame is the quit's (no time to wait for)
+    long earliestMs;       // real time from the first frame to the end, at the least
+  };
+  const TCase cases[] = {{"its frame decides", "300 quitafter 0", "quitafter 0", 300, true, 0},
+                         {"its time decides", "2 quitafter 1500", "quitafter 1500", 2, false, 1500}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPlayerSandbox sandbox;
+    TTestGame game;
+    ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+    const std::string script = sandbox.WorkDir() + "/run.script";
+    const std::string results = sandbox.WorkDir() + "/results.txt";
+    WriteText(script, std::string(c.step) + "\n");
+    TRunOptions options;
+    options.timeoutMs = 60000;
+    const TPlayerRun run = sandbox.Run({"-w", "game.ceb"},
+                                       {"CORPLAYER_TEST_SCRIPT=" + script, "CORPLAYER_TEST_RESULTS=" + results,
+                                        "CORPLAYER_TEST_FRAME_MS=16"},
+                                       options);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string text = ReadText(results);
+    int quitFrame = -1;
+    int ended = -1;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      int frame = 0;
+      char rest[32] = {};
+      if (std::sscanf(line.c_str(), "frame %d %31[^\n]", &frame, rest) == 2 && c.quitLine == std::string(rest)) {
+        quitFrame = frame;
+      }
+      std::sscanf(line.c_str(), "ended after frame %d", &ended);
+    }
+    ASSERT_GE(quitFrame, 0) << text;
+    EXPECT_EQ(ended, quitFrame) << text;
+    if (c.exactFrame) {
+      EXPECT_EQ(quitFrame, c.frame) << text;
+    } else {
+      EXPECT_GE(quitFrame, c.frame) << text;
+    }
+    // "Shown N frames of the game in M msec": from the first frame to the end.
+    const std::string log = ReadText(sandbox.Root() + "/data/Acme/Quest/messages.log");
+    const size_t shown = log.find(" frames of the game in ");
+    ASSERT_NE(shown, std::string::npos) << log;
+    EXPECT_GE(std::atol(log.c_str() + shown + std::strlen(" frames of the game in ")), c.earliestMs) << log;
+  }
+}
+#endif
 
 }  // namespace

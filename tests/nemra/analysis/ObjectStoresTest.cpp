@@ -31,7 +31,7 @@ class Stores : public ::testing::Test {
   Stores() { g_destroyed = 0; }
   // An object with one strong reference (its maker's).
   void* NewObject() {
-    void* object = ::operator new(16);
+    void* object = AllocateScriptMemory(16);
     StoreAt<void*>(object, kObjectTableOffset, &m_table.words[1]);
     StoreAt<uint64_t>(object, kObjectCountOffset, 1);
     return object;

@@ -9,6 +9,7 @@
 #include "nemra/ast/ClassRecords.h"
 #include "nemra/ast/CodegenHooks.h"
 #include "nemra/ast/ScriptMemory.h"
+#include "nemra/ast/ScriptObject.h"
 #include "nemra/support/TestEngineApi.h"
 
 namespace {
@@ -213,7 +214,7 @@ TEST_F(ClassRecords, CastsFindTheTargetViewOrNothing) {
   StoreAt<void*>(car->methodTables[0].get(), 0, car->locators[0]);
   StoreAt<void*>(car->methodTables[1].get(), 0, car->locators[1]);
   ASSERT_EQ(car->ComputeSize(true), 24);
-  auto* object = static_cast<unsigned char*>(::operator new(24));
+  auto* object = static_cast<unsigned char*>(AllocateScriptMemory(24));
   StoreAt<void*>(object, 0, car->MethodTable(0));
   StoreAt<uint64_t>(object, 8, 1);
   StoreAt<void*>(object, 16, car->MethodTable(1));
@@ -234,5 +235,5 @@ TEST_F(ClassRecords, CastsFindTheTargetViewOrNothing) {
     EXPECT_EQ(api.castFailures, 1);
     EXPECT_EQ(log.Count("Bad dynamic_cast!"), 1);
   }
-  ::operator delete(object);
+  FreeScriptMemory(object);
 }

@@ -44,7 +44,7 @@ void CountClosureDestroy(void* object, int32_t flag) {
 }
 
 void* NewObject(size_t size, TTestTable& table) {
-  void* object = ::operator new(size);
+  void* object = AllocateScriptMemory(size);
   StoreAt<void*>(object, kObjectTableOffset, table.Pointer());
   StoreAt<uint64_t>(object, kObjectCountOffset, 1);
   return object;
@@ -126,7 +126,7 @@ TEST(ScriptObject, AClosureGoesWithItsLastReference) {
 TEST(ScriptObject, BoxesReleaseTheirValues) {
   const TypeDesc stringType(kNemraKindString);
   const BoxTypeInfo* info = stringType.BoxInfo();
-  auto* box = static_cast<unsigned char*>(::operator new(kBoxValueOffset + kScriptStringSize));
+  auto* box = static_cast<unsigned char*>(AllocateScriptMemory(kBoxValueOffset + kScriptStringSize));
   StoreAt<void*>(box, kObjectTableOffset, BoxClassTable());
   StoreAt<uint64_t>(box, kObjectCountOffset, 1);
   StoreAt<const BoxTypeInfo*>(box, kBoxTypeInfoOffset, info);
@@ -136,14 +136,14 @@ TEST(ScriptObject, BoxesReleaseTheirValues) {
   TTestTable table(0, &CountDestroy);
   void* notABox = NewObject(16, table);
   EXPECT_EQ(UnboxCastCheck(notABox, info), 0);
-  ::operator delete(notABox);
+  FreeScriptMemory(notABox);
   ReleaseStrongRef(box);  // the string's text and the box go (ASan)
 
   // A boxed closure releases the closure its value word points to.
   g_destroyed = 0;
   TTestTable closureTable(0, &CountClosureDestroy);
   void* closure = NewObject(16, closureTable);
-  auto* closureBox = static_cast<unsigned char*>(::operator new(kBoxValueOffset + 8));
+  auto* closureBox = static_cast<unsigned char*>(AllocateScriptMemory(kBoxValueOffset + 8));
   StoreAt<void*>(closureBox, kObjectTableOffset, BoxClassTable());
   StoreAt<uint64_t>(closureBox, kObjectCountOffset, 1);
   StoreAt<const BoxTypeInfo*>(closureBox, kBoxTypeInfoOffset, TypeDesc(kNemraKindFunc).BoxInfo());

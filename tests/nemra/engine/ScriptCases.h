@@ -150,6 +150,46 @@ class Main {
 }
 )",
      TScriptOutcome::Output, "cleared 1\ngone 1\noverwritten 2\ngone 2\nend\n"},
+    // A body made inactive, or given a new type, ends its contacts, whose
+    // OnContactEnd hooks run before the setter returns: a local read from
+    // a field keeps a count of its own across either setter (the field and
+    // the local: 2). Waking a body runs nothing; there the local may go on
+    // the field's count alone (1).
+    {"FieldLocalsCountAcrossBodySettersThatEndContacts", R"(
+class Item {
+  int id;
+  Item(int n) { id = n; }
+}
+class Box { Item item; }
+class Main {
+  static void MadeInactive(Box box, b2Body body) {
+    Item held = box.item;
+    body.Active = false;
+    Debug.Print("inactive ${held.id} ${held.Refcount}");
+  }
+  static void Retyped(Box box, b2Body body) {
+    Item held = box.item;
+    body.Type = b2BodyType.DynamicBody;
+    Debug.Print("retyped ${held.id} ${held.Refcount}");
+  }
+  static void Woken(Box box, b2Body body) {
+    Item held = box.item;
+    body.Awake = true;
+    Debug.Print("woken ${held.id} ${held.Refcount}");
+  }
+  static void Run() {
+    Box box = new Box();
+    box.item = new Item(7);
+    b2BodyDef def;
+    b2Body body = b2World.Instance.CreateBody(def);
+    MadeInactive(box, body);
+    Retyped(box, body);
+    Woken(box, body);
+    b2World.Instance.DestroyBody(body);
+  }
+}
+)",
+     TScriptOutcome::Output, "inactive 7 2\nretyped 7 2\nwoken 7 1\n"},
     // [SECTION] Geometry
     {"NormalizedLeavesItsVector", R"(
 class Main {

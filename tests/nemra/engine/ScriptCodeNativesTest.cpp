@@ -11,6 +11,8 @@
 
 #include "LibraryFixture.h"
 #include "nemra/ast/ClassDef.h"
+#include "data/TCorObjRef.h"
+#include "data/schema/SchemaIds.h"
 #include "nemra/ast/GlobalTables.h"
 
 namespace {
@@ -77,6 +79,15 @@ TEST_F(ScriptCodeNatives, TheCallsThatRunScriptCodeAreMarked) {
       {"Graphics", "RemoveDrawFunc", 1, true},
       {"b2World", "SetContactFilter", 0, true},
       {"Player", "RegisterActionPart", 0, true},
+      // A new movie of an object closes the one shown before, whose
+      // callback goes with it.
+      {"Object", "StartMovie", 0, true},
+      // The game's animation hooks, run as an animation starts or stops.
+      {"Animation", "Start", 0, true},
+      {"Animation", "Start", 1, true},
+      {"Animation", "Stop", 0, true},
+      // A destroyed fixture's contacts end: the behaviours' OnContactEnd.
+      {"b2Body", "DestroyFixture", 0, true},
       // The others run none.
       {"Regex", "Match", 0, false},
       {"Regex", "Replace", 0, false},
@@ -88,6 +99,14 @@ TEST_F(ScriptCodeNatives, TheCallsThatRunScriptCodeAreMarked) {
       {"EventHandler", "AddAssign", 0, false},
       {"CorObj", "AddListener", 0, false},
       {"Math", "Max", 0, false},
+      {"Object", "GetBody", 0, false},
+      {"b2Body", "CreateFixture", 0, false},
+      {"b2Body", "SetTransform", 0, false},
+      {"b2Body", "ApplyForce", 0, false},
+      {"b2World", "DestroyJoint", 0, false},
+      {"Graphics", "AddDrawFunc", 0, false},
+      {"Cor", "SetDelay", 0, false},
+      {"Network", "DownloadMemory", 0, false},
   };
   for (const TMethodCase& c : methods) {
     const FunctionDef* function = Method(c.cls, c.member, c.overload);
@@ -104,6 +123,12 @@ TEST_F(ScriptCodeNatives, TheCallsThatRunScriptCodeAreMarked) {
       {"Movie", "Callback", true},  // releases the callback it kept
       {"Movie", "Time", false},
       {"Dialog", "CurrentOption", false},
+      // A body of a new type, or made inactive, ends its contacts.
+      {"b2Body", "Type", true},
+      {"b2Body", "Active", true},
+      {"b2Body", "LinearVelocity", false},
+      {"b2Body", "Awake", false},
+      {"Graphics", "FontIndizes", false},
   };
   for (const TPropertyCase& c : properties) {
     const FieldDef* property = Property(c.cls, c.property);
@@ -226,6 +251,80 @@ TEST_F(ScriptCodeNatives, StoresThroughAReferenceReachThePlace) {
   for (const char* function : {"Field", "Vector", "Static", "Element"}) {
     EXPECT_EQ(CallStatic(*classes[1], function), 1) << function << "\n" << log.Text();
   }
+}
+
+// A local read from a field goes without a count of its own only where
+// nothing after it may run script code: across the engine calls that run
+// the game's animation hooks or release a movie's callback it holds its
+// object itself (the field and the local: 2), across one that runs none it
+// may go on the field's count alone (1).
+TEST_F(ScriptCodeNatives, FieldLocalsKeepACountAcrossEngineCallsThatRunScriptCode) {
+  TCorObjRef scene =
+      registry.CreateObject(SchemaTable::Scenes, registry.GetGameObjectRef(), SchemaId::GameSceneLinks, false);
+  TCorObjRef door = registry.CreateObject(SchemaTable::Objects, scene, SchemaId::SceneObjects, false);
+  door.SetName(TUtf8Buffer("Door"));
+  TCorObjRef walk = registry.CreateObject(SchemaTable::Animations, door, SchemaId::ObjectAnimations, false);
+  walk.SetName(TUtf8Buffer("Walk"));
+  const char* source =
+      "class Item {\n"
+      "  int id;\n"
+      "  Item(int n) { id = n; }\n"
+      "}\n"
+      "class Box { Item item; }\n"
+      "class Calls {\n"
+      "  static Box Filled() {\n"
+      "    Box box = new Box();\n"
+      "    box.item = new Item(7);\n"
+      "    return box;\n"
+      "  }\n"
+      "  static int Started(Box box, Animation walk) {\n"
+      "    Item held = box.item;\n"
+      "    walk.Start();\n"
+      "    return held.id * 10 + held.Refcount;\n"
+      "  }\n"
+      "  static int StartedReversed(Box box, Animation walk) {\n"
+      "    Item held = box.item;\n"
+      "    walk.Start(true);\n"
+      "    return held.id * 10 + held.Refcount;\n"
+      "  }\n"
+      "  static int Stopped(Box box, Animation walk) {\n"
+      "    Item held = box.item;\n"
+      "    walk.Stop();\n"
+      "    return held.id * 10 + held.Refcount;\n"
+      "  }\n"
+      "  static int MovieStarted(Box box, Object door, path file, point at) {\n"
+      "    Item held = box.item;\n"
+      "    door.StartMovie(file, false, 1.0, at, false);\n"
+      "    return held.id * 10 + held.Refcount;\n"
+      "  }\n"
+      "  static int BodyAsked(Box box, Object door) {\n"
+      "    Item held = box.item;\n"
+      "    door.GetBody();\n"
+      "    return held.id * 10 + held.Refcount;\n"
+      "  }\n"
+      "  static int AnimationStart() { return Started(Filled(), Animations.Index(\"Walk\")); }\n"
+      "  static int AnimationStartReversed() { return StartedReversed(Filled(), Animations.Index(\"Walk\")); }\n"
+      "  static int AnimationStop() { return Stopped(Filled(), Animations.Index(\"Walk\")); }\n"
+      "  static int ObjectStartMovie() {\n"
+      "    path file = new path(\"door.ogv\");\n"
+      "    point at = new point(1, 2);\n"
+      "    return MovieStarted(Filled(), Objects.Index(\"Door\"), file, at);\n"
+      "  }\n"
+      "  static int ObjectGetBody() { return BodyAsked(Filled(), Objects.Index(\"Door\")); }\n"
+      "}\n";
+  const std::vector<ClassDef*> classes = CompileNemraSource(source);
+  ASSERT_EQ(classes.size(), 3u) << log.Text();
+  const struct {
+    const char* function;
+    int32_t idAndCount;
+  } cases[] = {
+      {"AnimationStart", 72}, {"AnimationStartReversed", 72}, {"AnimationStop", 72},
+      {"ObjectStartMovie", 72}, {"ObjectGetBody", 71},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CallStatic(*classes[2], c.function), c.idAndCount) << c.function << "\n" << log.Text();
+  }
+  EXPECT_FALSE(AnyFailure()) << log.Text();
 }
 
 }  // namespace

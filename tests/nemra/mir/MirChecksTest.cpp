@@ -160,7 +160,9 @@ TEST(MirChecks, WhatChangesInBetweenKeepsItsCheckAndRead) {
       const TFailure failure = CatchFailure(
           [&] { result = fns.At(level, static_cast<int>(k))(a.Object(), c.nullB ? nullptr : b.Object(), c.i, c.j); });
       EXPECT_EQ(failure, c.failure) << c.what << ", level " << level * 2;
-      if (c.failure == TFailure::None) { EXPECT_EQ(result, c.result) << c.what << ", level " << level * 2; }
+      if (c.failure == TFailure::None) {
+        EXPECT_EQ(result, c.result) << c.what << ", level " << level * 2;
+      }
     }
   }
 }
