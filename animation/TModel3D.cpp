@@ -4,6 +4,7 @@
 #include "animation/TModel3D.h"
 
 #include "animation/model3d/TModel3DRenderer.h"
+#include "base/NumberCast.h"
 #include "media/pictures/TPictureIO.h"
 
 namespace {
@@ -16,11 +17,13 @@ double TModel3D::GetEffectiveSpeed(double speed) const {
   return m_ticksPerSecond != 0 ? m_ticksPerSecond : kDefaultTicksPerSecond;
 }
 
+// The duration and the rate come from the model file: lengths beyond the int
+// range saturate, NaN gives 0.
 int TModel3D::GetDurationMs(double speed) const {
-  return static_cast<int>(m_duration / GetEffectiveSpeed(speed) * 1000.0 + 0.5);
+  return SaturatingFloatToInt(m_duration / GetEffectiveSpeed(speed) * 1000.0 + 0.5);
 }
 
-int TModel3D::GetFrameCount() const { return static_cast<int>(m_duration); }
+int TModel3D::GetFrameCount() const { return SaturatingFloatToInt(m_duration); }
 
 bool TModel3D::IsCurrentAnimation() const {
   return m_renderer != nullptr && m_animationIndex == m_renderer->GetCurrentAnimation();

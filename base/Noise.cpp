@@ -2,7 +2,9 @@
 // improved-noise reference.
 #include "base/Noise.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -31,8 +33,30 @@ struct TPermutation {
 const TPermutation g_perm;
 
 // An exact integer that is zero or negative maps one lower; the lattice
-// point is then the far corner and the noise stays continuous.
+// point is then the far corner and the noise stays continuous. Only for
+// -2^31 < a < 2^31.
 int Floor(float a) { return a > 0 ? static_cast<int>(a) : static_cast<int>(a) - 1; }
+
+constexpr float kIntEnd = 2147483648.0f;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// The lattice cell of a coordinate: its lower corner, of which only the
+// lowest 8 bits count, and the place within it. A script's coordinate of
+// 2^31 or more is a whole multiple of 256: its place is 0 in the cell whose
+// corner is 0 above and 255 below (as Floor would give it with ints of any
+// size); infinities and NaN have the place NaN.
+void Cell(float p, int& corner, float& place) {
+  if (p > -kIntEnd && p < kIntEnd) {
+    corner = Floor(p);
+    place = p - static_cast<float>(corner);
+  } else if (std::isfinite(p)) {
+    corner = p > 0 ? 0 : 255;
+    place = 0.0f;
+  } else {
+    corner = 0;
+    place = kNaN;
+  }
+}
 
 float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 float Lerp(float t, float a, float b) { return a + t * (b - a); }
@@ -69,8 +93,7 @@ struct TAxis {
   int i0, i1;
   float f0, f1;
   explicit TAxis(float p) {
-    i0 = Floor(p);
-    f0 = p - static_cast<float>(i0);
+    Cell(p, i0, f0);
     f1 = f0 - 1.0f;
     i1 = (i0 + 1) & 255;
     i0 &= 255;
@@ -124,9 +147,10 @@ float ClassicNoise4(float x, float y, float z, float w) {
 }
 
 float SimplexNoise1(float x) {
-  const int i0 = Floor(x);
+  int i0 = 0;
+  float x0 = 0.0f;
+  Cell(x, i0, x0);
   const int i1 = i0 + 1;
-  const float x0 = x - static_cast<float>(i0);
   const float x1 = x0 - 1.0f;
   float t0 = 1.0f - x0 * x0;
   t0 *= t0;
@@ -140,10 +164,16 @@ float SimplexNoise1(float x) {
 float SimplexNoise2(float x, float y) {
   constexpr double kF2 = 0.366025403;
   constexpr double kG2 = 0.211324865;
+  // A script's coordinates far out: infinities and NaN give NaN; a skewed
+  // place beyond the int range gives 0, as whole coordinates of classic
+  // noise do.
+  if (!std::isfinite(x) || !std::isfinite(y)) return kNaN;
   const float s = static_cast<float>((x + y) * kF2);
+  if (!(std::fabs(x + s) < kIntEnd && std::fabs(y + s) < kIntEnd)) return 0.0f;
   const int i = Floor(x + s);
   const int j = Floor(y + s);
-  const float t = static_cast<float>((i + j) * kG2);
+  // Two corners near the int range's end have a sum beyond it.
+  const float t = static_cast<float>(static_cast<double>(int64_t{i} + j) * kG2);
   const float x0 = x - (static_cast<float>(i) - t);
   const float y0 = y - (static_cast<float>(j) - t);
   const int i1 = x0 > y0 ? 1 : 0;

@@ -15,3 +15,11 @@ inline int32_t SaturatingFloatToInt(double value) {
   if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(value);
 }
+
+// The int32 nearest to a 64-bit value: sums and differences of two ints
+// (a width from two edges) taken in 64 bits and brought back.
+inline int32_t SaturatingToInt(int64_t value) {
+  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}

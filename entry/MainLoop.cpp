@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "base/Log.h"
+#include "base/NumberCast.h"
 #include "base/Seams.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
@@ -424,8 +425,10 @@ void WalkByStick(TGameControl& control) {
   const double speed = character->GetLink(F::CharacterCurrentOutfit).GetInt(F::OutfitCharacterSpeed);
   const double size = character->GetFloat(F::CharacterSize);
   auto step = [&](int component) {
+    // The character's size is the game's float: NaN passes std::clamp, so the
+    // step is made whole first (NaN 0).
     const double raw = std::trunc(speed * component * size * 0.02 / 30.0 / 100.0);
-    return static_cast<int>(std::clamp(raw, double(-kMaxStickStep), double(kMaxStickStep)));
+    return std::clamp(SaturatingFloatToInt(raw), -kMaxStickStep, kMaxStickStep);
   };
   const TPoint position = character->GetPoint(F::CharacterPosition);
   TPoint target(position.x + step(g_walkStick.vector.x), position.y + step(g_walkStick.vector.y));

@@ -10,6 +10,7 @@
 // [SECTION] Batching and index lists
 #include <cstring>
 
+#include "base/NumberCast.h"
 #include "graphicslib/Shader.h"
 #include "render/PolylineStroker.h"
 #include "render/ShaderDrawCallback.h"
@@ -373,8 +374,8 @@ void TRenderer::FillGradientRect(const TRect& rect, uint32_t topColour, uint32_t
                                  float bottomAlpha) {
   if (!m_initialised) return;
   TShader* shader = m_shaders[size_t(TRendererShader::Color2)];
-  const float k1 = AsFloat(uint32_t(int(topAlpha * 255)) << 24 | (topColour & 0xFFFFFF));
-  const float k2 = AsFloat(uint32_t(int(bottomAlpha * 255)) << 24 | (bottomColour & 0xFFFFFF));
+  const float k1 = AsFloat(uint32_t(SaturatingFloatToInt(topAlpha * 255)) << 24 | (topColour & 0xFFFFFF));
+  const float k2 = AsFloat(uint32_t(SaturatingFloatToInt(bottomAlpha * 255)) << 24 | (bottomColour & 0xFFFFFF));
   const float x0 = float(rect.x);
   const float y0 = float(rect.y);
   const float x1 = float(rect.x + rect.width);
@@ -406,10 +407,13 @@ void TRenderer::DrawRect(const TRect& rect, uint32_t colour, float alpha) {
 
 void TRenderer::DrawLine(const TPoint& from, const TPoint& to, uint32_t colour, float alpha) {
   if (!m_initialised) return;
-  const uint32_t red = uint32_t(int(float(colour & 0xFF) * alpha));
-  const uint32_t green = uint32_t(int(float((colour >> 8) & 0xFF) * alpha));
-  const uint32_t blue = uint32_t(int(float((colour >> 16) & 0xFF) * alpha));
-  const uint32_t packed = uint32_t(int(alpha * 255)) << 24 | (blue & 0xFF) << 16 | (green & 0xFF) << 8 | (red & 0xFF);
+  // The alpha is a script's number: the products truncate, beyond the int
+  // range to its nearest end, NaN to 0.
+  const uint32_t red = uint32_t(SaturatingFloatToInt(float(colour & 0xFF) * alpha));
+  const uint32_t green = uint32_t(SaturatingFloatToInt(float((colour >> 8) & 0xFF) * alpha));
+  const uint32_t blue = uint32_t(SaturatingFloatToInt(float((colour >> 16) & 0xFF) * alpha));
+  const uint32_t packed =
+      uint32_t(SaturatingFloatToInt(alpha * 255)) << 24 | (blue & 0xFF) << 16 | (green & 0xFF) << 8 | (red & 0xFF);
   const float k = AsFloat(packed);
   const float v[6] = {float(from.x), float(from.y), k, float(to.x), float(to.y), k};
   TShader* shader = m_shaders[size_t(TRendererShader::Color2)];

@@ -160,7 +160,9 @@ void TGAnimation::OnFrameChanged() {
       const TModel3D* model = GetModel();
       fires = marked == model->GetCurrentFrame() && model->GetCurrentFrame() != model->GetPreviousFrame();
     } else if (!fires && HasSkeleton()) {
-      fires = marked == static_cast<int>(GetSkeleton()->GetTrackTime(GetSkeletonHandle()) * 30.0f);
+      // The track's time follows the animation's pauses, which the game
+      // gives: its frame saturates far beyond them.
+      fires = marked == SaturatingFloatToInt(GetSkeleton()->GetTrackTime(GetSkeletonHandle()) * 30.0f);
     }
     if (!fires) continue;
     const WString sound = frame.GetPath(F::AnimationFrameSound);

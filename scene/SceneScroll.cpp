@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "base/NumberCast.h"
 #include "base/Seams.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
@@ -47,8 +49,13 @@ TPointF ClampToScene(const RSceneScroll& s, TPointF p) {
   return p;
 }
 
+// A script sets the scroll position to any number (setScrollPosition), and
+// the frame update brings it into the scene only later: until then whole
+// pixels saturate at the int range's ends, NaN gives 0.
+TPoint ScrollPoint(float x, float y) { return TPoint(SaturatingFloatToInt(x), SaturatingFloatToInt(y)); }
+
 void WriteScrollPosition(TCorObjRef game, const RSceneScroll& s) {
-  game.SetPoint(F::GameScrollPosition, TPoint(int(s.scrollX), int(s.scrollY)), kSetQuiet);
+  game.SetPoint(F::GameScrollPosition, ScrollPoint(s.scrollX, s.scrollY), kSetQuiet);
 }
 
 float Length(float x, float y) { return std::sqrt(x * x + y * y); }
@@ -103,7 +110,7 @@ void TSceneScroll::UpdateSceneScroll(int elapsedMs) {
     s->scrollOnEdges = scene->GetBool(F::SceneScrollOnEdges);
   };
   if (scrollTo) {
-    game.SetPoint(F::GameScrollToPoint, TPoint(int(m_scrollTarget.x), int(m_scrollTarget.y)), kSetIfChanged);
+    game.SetPoint(F::GameScrollToPoint, ScrollPoint(m_scrollTarget.x, m_scrollTarget.y), kSetIfChanged);
     if (m_scrollTarget.x == cx && m_scrollTarget.y == cy) arrive();
   }
   if (m_scrollTarget.x == cx && m_scrollTarget.y == cy) {
@@ -171,9 +178,9 @@ void TSceneScroll::UpdateEdgeScroll(int elapsedMs) {
       }
       velocity = float(velocity);
     };
-    push(p.x >= size.x - hd && s->sceneWidth > size.x + int(s->scrollX), p.x <= hd && s->scrollX > 0,
+    push(p.x >= size.x - hd && s->sceneWidth > int64_t{size.x} + SaturatingFloatToInt(s->scrollX), p.x <= hd && s->scrollX > 0,
          m_edgeVelocityX, s->scrollX);
-    push(p.y >= size.y - vd && s->sceneHeight > size.y + int(s->scrollY), p.y <= vd && s->scrollY > 0,
+    push(p.y >= size.y - vd && s->sceneHeight > int64_t{size.y} + SaturatingFloatToInt(s->scrollY), p.y <= vd && s->scrollY > 0,
          m_edgeVelocityY, s->scrollY);
   }
   ClampToArea(*s);
@@ -244,7 +251,7 @@ void TSceneScroll::CentreViewOn(TGCharacter* character) {
   TCorObjRef game = registry->GetGameObjectRef();
   game.SetInt(F::GameScrollDirectionHorizontal, 0, kSetQuiet);
   game.SetInt(F::GameScrollDirectionVertical, 0, kSetQuiet);
-  game.SetPoint(F::GameScrollPosition, TPoint(int(scroll->scrollX), int(scroll->scrollY)), kSetQuiet);
+  game.SetPoint(F::GameScrollPosition, ScrollPoint(scroll->scrollX, scroll->scrollY), kSetQuiet);
 }
 
 void TSceneScroll::SetScrollPosition(float x, float y) {

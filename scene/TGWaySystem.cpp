@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/Log.h"
+#include "base/NumberCast.h"
 #include "data/schema/SchemaIds.h"
 #include "scene/WayTriangulation.h"
 
@@ -404,7 +405,9 @@ bool TGWaySystem::FindShortestRoute(const TCorObjRef& from) {
       if (candidate.IsEmpty()) continue;
       const TPoint a = top.point.GetPoint(F::PointPosition);
       const TPoint b = candidate.GetPoint(F::PointPosition);
-      const int32_t d = static_cast<int32_t>(std::sqrt(double(SquaredDistance(a, b))));
+      // Way points of the game lie anywhere in the int plane: a step longer
+      // than the int range saturates.
+      const int32_t d = SaturatingFloatToInt(std::sqrt(double(SquaredDistance(a, b))));
       if (!(m_currentRouteLength + d < m_bestRouteLength || m_bestRouteLength == -1)) continue;
       if (++expansions > kMaxRouteExpansions) {
         cut = true;

@@ -117,8 +117,9 @@ class TGWaySystem {
   std::vector<TPoint> m_path;
   int32_t m_pathIndex = -1;
   bool m_legDirectionSet = false;
-  int32_t m_bestRouteLength = -1;
-  int32_t m_currentRouteLength = -1;
+  // Sums of steps of up to the int range each: 64 bits hold any route.
+  int64_t m_bestRouteLength = -1;
+  int64_t m_currentRouteLength = -1;
   TCorObjRef m_destination;
   std::vector<TCorObjRef> m_routeStack;
   // One corner list per triangulated polygon; the triangles point into them.

@@ -5,6 +5,7 @@
 #include "scene/TSceneControl.h"
 
 #include "base/Clock.h"
+#include "base/NumberCast.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "entity/EntityComponents.h"
@@ -53,7 +54,9 @@ TPoint ScrollOf(const TGScene* scene) {
   if (scene == nullptr) return TPoint();
   const RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity());
   if (scroll == nullptr) return TPoint();
-  return TPoint(int(scroll->scrollX), int(scroll->scrollY));
+  // A script's scroll position of any number stays there until the frame
+  // update brings it into the scene: saturated, NaN 0.
+  return TPoint(SaturatingFloatToInt(scroll->scrollX), SaturatingFloatToInt(scroll->scrollY));
 }
 
 // The sound fade of a change with the effect: -1 for none.

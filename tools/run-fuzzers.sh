@@ -128,6 +128,14 @@ box
   offset: 0, 0
   index: -1
 ' >"$out/corpus/spine/skeleton.json"
+# Bones far out, each showing one region: one at x = 1e19, beyond the int
+# range, and two at x = -2e9 and 2e9, whose bounds are wider than it.
+box_atlas=$'\npage.png\nsize: 64,64\nbox\n  xy: 0, 0\n  size: 40, 20\n'
+box='{"box":{"width":40,"height":20}}'
+printf '%s\x01%s' '{"bones":[{"name":"root","x":1e19}],"slots":[{"name":"s","bone":"root","attachment":"box"}],"skins":[{"name":"default","attachments":{"s":'"$box"'}}],"animations":{"idle":{}}}' \
+  "$box_atlas" >"$out/corpus/spine/far-bone.json"
+printf '%s\x01%s' '{"bones":[{"name":"root"},{"name":"l","parent":"root","x":-2e9},{"name":"r","parent":"root","x":2e9}],"slots":[{"name":"s","bone":"l","attachment":"box"},{"name":"t","bone":"r","attachment":"box"}],"skins":[{"name":"default","attachments":{"s":'"$box"',"t":'"$box"'}}],"animations":{"idle":{}}}' \
+  "$box_atlas" >"$out/corpus/spine/wide-bones.json"
 mkdir -p "$out/corpus/skin_css"
 printf '* { color: #fff; }\nbutton, label:hover { padding: 2px 6px; background: #102030 url(x.png) no-repeat; }\n/*/ c */\nbutton { &:hover { color: #aabbccdd; } border: 1px solid #000; }\ncheckbox glyph:checked { ninerect: 4 6; background-image: linear-gradient(#000, #fff); }\nscript { keyword: #ff8000; }\nglobal { font-family: DINPro-Light; font-size: 12px; }\n' \
   >"$out/corpus/skin_css/skin.css"

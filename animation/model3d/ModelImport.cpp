@@ -89,7 +89,12 @@ constexpr uint32_t kQuadIndices[6] = {1, 2, 0, 2, 3, 0};
 
 bool HasGpuError() { return g_renderer != nullptr && g_renderer->CheckModelProcs(false); }
 
-uint8_t ToByte(float channel) { return static_cast<uint8_t>(std::clamp(channel * 255.0f, 0.0f, 255.0f)); }
+// A colour channel of the file, 0..1, as a byte; beyond it the nearest end,
+// NaN 0.
+uint8_t ToByte(float channel) {
+  const float scaled = channel * 255.0f;
+  return scaled > 0.0f ? static_cast<uint8_t>(std::min(scaled, 255.0f)) : 0;
+}
 
 uint32_t PackColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;

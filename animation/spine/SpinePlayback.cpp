@@ -10,6 +10,7 @@
 #include "animation/spine/runtime/AnimationState.h"
 #include "animation/spine/runtime/Skeleton.h"
 #include "base/Log.h"
+#include "base/NumberCast.h"
 
 namespace {
 
@@ -204,8 +205,14 @@ TRect BonesSystem_Spine::GetBounds(int track) {
   for (const spine::Slot* slot : m_currentSkeleton->GetDrawOrder()) {
     const size_t floats = ComputeWorldVertices(*slot);
     for (size_t i = 0; i + 1 < floats; i += 2) {
-      const int x = static_cast<int>(m_worldVertices[i]);
-      const int y = static_cast<int>(m_worldVertices[i + 1]);
+      // Bone values near the float range give infinite world coordinates,
+      // and their sums and products NaN: a vertex with a NaN coordinate lies
+      // nowhere and is left out; the rest truncate, beyond the int range to
+      // its nearest end.
+      const float vx = m_worldVertices[i], vy = m_worldVertices[i + 1];
+      if (std::isnan(vx) || std::isnan(vy)) continue;
+      const int x = SaturatingFloatToInt(vx);
+      const int y = SaturatingFloatToInt(vy);
       if (!any) {
         minX = maxX = x;
         minY = maxY = y;
@@ -215,7 +222,8 @@ TRect BonesSystem_Spine::GetBounds(int track) {
       minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
   }
-  return TRect(minX, minY, maxX - minX, maxY - minY);
+  // Two ends far apart give a size beyond the int range: the largest int.
+  return TRect(minX, minY, SaturatingToInt(int64_t{maxX} - minX), SaturatingToInt(int64_t{maxY} - minY));
 }
 
 // [SECTION] Setters

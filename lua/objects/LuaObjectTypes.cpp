@@ -16,6 +16,7 @@
 
 #include "base/HashMap.h"
 #include "base/Log.h"
+#include "base/NumberCast.h"
 #include "data/TCorvantine.h"
 #include "data/TFieldKind.h"
 #include "data/TTable.h"
@@ -208,8 +209,9 @@ int TableIndex(lua_State* L) {
     if (table == nullptr) return 0;
     if (keyType == LUA_TNUMBER) {
       const lua_Number n = lua_tonumber(L, 2);
-      if (n < 1 || n > table->GetObjectCount()) {
-        LOG_ERR(u"Index out of bounds %d", static_cast<int>(n));
+      // NaN fails both comparisons: it is out of bounds too.
+      if (!(n >= 1 && n <= table->GetObjectCount())) {
+        LOG_ERR(u"Index out of bounds %d", SaturatingFloatToInt(n));
         return 0;
       }
       TCorvantineObject* object = nullptr;

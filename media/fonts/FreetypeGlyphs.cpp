@@ -17,6 +17,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/NumberCast.h"
 #include "data/PlayerActive.h"
 #include "media/fonts/FontTableCheck.h"
 #include "media/fonts/FreetypeLibrary.h"
@@ -112,7 +113,7 @@ bool TFreetypeFont::RenderGlyph(uint32_t glyphIndex, TFreetypeFont* owner, TGlyp
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) RenderOutlineSpans(library, &slot->outline, fill);
     FT_Stroker stroker = nullptr;
     if (FT_Stroker_New(library, &stroker) == 0) {
-      FT_Stroker_Set(stroker, FT_Fixed(c->m_borderSize * 64), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND,
+      FT_Stroker_Set(stroker, FT_Fixed(SaturatingFloatToInt(double(c->m_borderSize) * 64.0)), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND,
                      0);
       FT_Glyph glyph = nullptr;
       if (FT_Get_Glyph(slot, &glyph) == 0) {
@@ -285,7 +286,7 @@ TGlyphInfo* TFreetypeFont::FixSpaceOrTab(TFreetypeFont& tables, uint32_t codePoi
   }
   if (record->advance == 0) {
     if (codePoint == 32) {
-      record->advance = int(double(m_size) / 4.2 + double(m_letterSpacing));
+      record->advance = SaturatingFloatToInt(double(m_size) / 4.2 + double(m_letterSpacing));
     } else {
       record->advance = 2 * GetGlyph(32)->advance + m_letterSpacing;
     }

@@ -7,7 +7,9 @@
 // [SECTION] Line breaking
 // [SECTION] Drawing
 #include <algorithm>
+#include <cstdint>
 
+#include "base/NumberCast.h"
 #include "data/schema/SchemaIds.h"
 #include "graphicslib/Matrix.h"
 #include "media/fonts/TCFont.h"
@@ -33,21 +35,23 @@ WString Wide(const std::string& text, size_t from, size_t to) {
 // [SECTION] Glyphs and alignment
 // ---------------------------------------------------------------------------
 
+// The anchor comes of the text's matrix, which a game's scale can carry far
+// past the int range: the place saturates there, and so does the sum.
 int GetAlignedX(int alignment, float x, int lineWidth, int blockWidth) {
-  const int ix = int(x);
+  const int64_t ix = SaturatingFloatToInt(x);
   switch (alignment) {
     case eAlignLeft:
-      return ix;
+      return SaturatingToInt(ix);
     case eAlignRight:
-      return ix - lineWidth;
+      return SaturatingToInt(ix - lineWidth);
     case eAlignCentered:
-      return ix - (lineWidth >> 1);
+      return SaturatingToInt(ix - (lineWidth >> 1));
     case eAlignLeftWithCenterPos:
-      return ix - (blockWidth >> 1);
+      return SaturatingToInt(ix - (blockWidth >> 1));
     case eAlignRightWithCenterPos:
-      return ix + (blockWidth >> 1) - lineWidth;
+      return SaturatingToInt(ix + (blockWidth >> 1) - lineWidth);
     case eAlignCenteredWithLeftPos:
-      return ix + ((blockWidth - lineWidth) >> 1);
+      return SaturatingToInt(ix + ((int64_t{blockWidth} - lineWidth) >> 1));
     default:
       return 0;
   }
@@ -247,8 +251,9 @@ void TCFont::DrawBitmapRun(const WString& text, size_t from, size_t to, float pe
     const TFontGlyph g = GetGlyph(u);
     if (hasPrevious) pen += float(GetSpacing(u, previous));
     if (g.code != 32) {
-      const float gx = float(int(pen + float(g.offsetX)));
-      const float gy = float(int(y + float(g.offsetY)));
+      // Whole pixels, toward zero; beyond the int range its nearest end.
+      const float gx = float(SaturatingFloatToInt(pen + float(g.offsetX)));
+      const float gy = float(SaturatingFloatToInt(y + float(g.offsetY)));
       g_renderer->DrawTexture(m_atlas, identity, g.rect, TRectF(gx, gy, float(g.rect.width), float(g.rect.height)),
                               alpha, tint, nullptr, TDrawFlags::None);
     }
@@ -367,7 +372,7 @@ void TCFont::DrawLines(const TMatrix3& matrix, const std::vector<WString>& lines
   if (g_renderer == nullptr) return;
   font->BuildAtlas();
   font->m_letterSpacing = font->GetInt(F::FontLetterSpacing);
-  float row = float(int(y));
+  float row = float(SaturatingFloatToInt(y));
   const float lineGap = float(font->GetInt(F::VerticalLetterSpacing) + font->m_lineHeight);
   g_renderer->BeginBatch();
   for (size_t i = 0; i < count; ++i) {

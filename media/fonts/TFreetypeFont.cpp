@@ -16,6 +16,7 @@
 #include <map>
 
 #include "base/Log.h"
+#include "base/NumberCast.h"
 #include "base/Paths.h"
 #include "files/MemoryFile.h"
 #include "media/fonts/FontTableCheck.h"
@@ -167,7 +168,9 @@ bool TFreetypeFont::LoadFont(const WString& path, float size, int colour, TFontE
   m_page.Reset();
 
   m_letterSpacing = 0;
-  m_size = int(size);
+  // The size is the font object's: truncated, beyond the int range its
+  // nearest end, NaN 0 (FreeType refuses such sizes).
+  m_size = SaturatingFloatToInt(size);
   m_textColour = colour;
   m_borderColour = borderColour;
   m_border = HasFlag(effects, TFontEffects::Border);
@@ -176,9 +179,9 @@ bool TFreetypeFont::LoadFont(const WString& path, float size, int colour, TFontE
   m_shadowX = shadowOffset.x;
   m_shadowY = shadowOffset.y;
   m_fixedMetrics = false;
-  FT_Set_Char_Size(m_face, 0, FT_F26Dot6(size * 64), 0, 0);
+  FT_Set_Char_Size(m_face, 0, FT_F26Dot6(SaturatingFloatToInt(double(size) * 64.0)), 0, 0);
   ClearTables();
-  m_lineHeight = int(size);
+  m_lineHeight = m_size;
   return true;
 }
 

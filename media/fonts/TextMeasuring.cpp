@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "base/NumberCast.h"
 #include "media/fonts/TFreetypeFont.h"
 
 // ---------------------------------------------------------------------------
@@ -164,7 +165,7 @@ int TFreetypeFont::GetRangeWidth(const char* begin, const char* end) {
       m = std::max(m, w);
       w = a + m_letterSpacing;
     } else if (codePoint == 32 && a == 0) {
-      w = int(double(m_size) / 4.2 + double(m_letterSpacing) + double(w));
+      w = SaturatingFloatToInt(double(m_size) / 4.2 + double(m_letterSpacing) + double(w));
     } else {
       w += a + m_letterSpacing;
     }
@@ -222,7 +223,7 @@ int TFreetypeFont::GetShapedTextWidth(const char* begin, const char* end) {
       for (char16_t unit : run.text) width += float(GetGlyph(unit)->advance + m_letterSpacing);
     }
   }
-  return int(width);
+  return SaturatingFloatToInt(width);
 }
 
 int64_t TFreetypeFont::GetCaretX(const std::string& text, size_t start, size_t last, int byteCount,
@@ -270,14 +271,14 @@ int64_t TFreetypeFont::GetCaretX(const std::string& text, size_t start, size_t l
         }
       }
       if (edges != nullptr) {
-        edges->push_back(int(x));
-        edges->push_back(int(before));
+        edges->push_back(SaturatingFloatToInt(x));
+        edges->push_back(SaturatingFloatToInt(before));
       }
       if (u != -1) return int64_t(u);
       n += length;
       if (n == i) break;
     } else if (run.direction != kRunLineBreaks) {
-      if (edges != nullptr) edges->push_back(int(x));
+      if (edges != nullptr) edges->push_back(SaturatingFloatToInt(x));
       if (n >= i) break;
       size_t passed = 0;
       for (char16_t unit : run.text) {
@@ -286,7 +287,7 @@ int64_t TFreetypeFont::GetCaretX(const std::string& text, size_t start, size_t l
         ++passed;
         if (n >= i) break;
       }
-      if (edges != nullptr) edges->push_back(int(x));
+      if (edges != nullptr) edges->push_back(SaturatingFloatToInt(x));
       // The caret inside this run: later runs would count from the wrong character.
       if (passed < run.text.size()) break;
     }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "base/NumberCast.h"
 #include "base/Paths.h"
 #include "devtools/profiler/Profiler.h"
 #include "files/MemoryFile.h"
@@ -171,8 +172,10 @@ bool TPictureIO::OpenAndReadHeader(TFile& file, TPictureFormat*& format, WString
   }
   SetFlags(GetFlags() | kHasAlpha);
   if (format->GetKind() == kPictureKindSvg && m_scale != 1.0f) {
-    width = static_cast<int>(width * m_scale);
-    height = static_cast<int>(height * m_scale);
+    // A file's size of up to 1e9 times the scale can pass the int range:
+    // it saturates, and the pixel allocation refuses it.
+    width = SaturatingFloatToInt(width * m_scale);
+    height = SaturatingFloatToInt(height * m_scale);
   }
   SetSize(width, height);
   return true;

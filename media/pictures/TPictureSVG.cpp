@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "base/NumberCast.h"
 #include "files/TFile.h"
 #include "media/pictures/TPictureIO.h"
 
@@ -138,8 +139,8 @@ bool TPictureSVG::ReadHeader(TFile& file, int& width, int& height) {
 bool TPictureSVG::Decode(TFile& /*file*/, TPictureIO& picture) {
   if (m_image == nullptr || picture.GetPixels() == nullptr) return false;
   const float scale = picture.GetScale();
-  const int w = static_cast<int>(std::ceil(m_width) * scale);
-  const int h = static_cast<int>(std::ceil(m_height) * scale);
+  const int w = SaturatingFloatToInt(std::ceil(m_width) * scale);
+  const int h = SaturatingFloatToInt(std::ceil(m_height) * scale);
   if (w <= 0 || h <= 0 || w != picture.GetPixelWidth() || h != picture.GetPixelHeight()) return false;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

@@ -346,17 +346,19 @@ void TGCharacter::TurnTo(int direction, bool walking) {
   if (n <= 0) return;  // no pictures: no rotation by frames
   const double step = 360.0 / n;
   const int base = m_rotationAnimation.GetInt(F::AnimationDirection);
+  // The animation's direction is the game's number: far from 0..359 it
+  // carries the frame beyond the int range, which saturates.
   auto frameOf = [&](int degrees) {
-    int d = degrees - base;
+    int64_t d = int64_t{degrees} - base;
     if (d < 0) d += 360;
-    return static_cast<int>(d / step);
+    return SaturatingFloatToInt(static_cast<double>(d) / step);
   };
   const int from = frameOf(old);
   const int to = frameOf(direction);
   if (from == to) return;
   m_turnTargetFrame = to;
   m_state = TCharacterState::Turning;
-  const int forward = ((to - from) % n + n) % n;
+  const int forward = static_cast<int>(((int64_t{to} - from) % n + n) % n);
   PlayAnimation(m_rotationAnimation, kAnimationKindTurn, forward > n / 2, from);
 }
 
@@ -448,8 +450,10 @@ int TGCharacter::WalkingSoundBalance() const {
   const TSceneView view = GetCurrentSceneView();
   const int width = GetWorldState() ? GetWorldState()->GetGameSize().x : view.viewWidth;
   if (width <= 0) return 0;
+  // A script's scroll position of NaN passes std::clamp: the balance is
+  // then the centre's.
   const double x = std::clamp(static_cast<double>(m_position.x) - view.scrollX, 0.0, static_cast<double>(width));
-  return static_cast<int>(x / (width * 0.5) * 100.0 - 100.0);
+  return SaturatingFloatToInt(x / (width * 0.5) * 100.0 - 100.0);
 }
 
 void TGCharacter::UpdateWalkingSound() {

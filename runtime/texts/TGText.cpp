@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/NumberCast.h"
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
@@ -107,9 +108,11 @@ void TGText::Start(TGCharacter* speaker, const TCorObjRef& owner, int alignment,
     const TSceneView view = GetCurrentSceneView();
     const int width = view.viewWidth;
     if (width > 0) {
+      // A script's scroll position of NaN passes std::clamp, and the game's
+      // pan factor can carry the balance past the int range: both saturate.
       const double x = std::clamp(std::trunc(double(speaker->GetPosition().x) - view.scrollX), 0.0, double(width));
-      const int t = static_cast<int>(x / (width / 200.0) - 100.0);
-      balance = static_cast<int>(t * static_cast<double>(game.GetInt(F::SpeakerSoundPanFactor)) / 100.0);
+      const int t = SaturatingFloatToInt(x / (width / 200.0) - 100.0);
+      balance = SaturatingFloatToInt(t * static_cast<double>(game.GetInt(F::SpeakerSoundPanFactor)) / 100.0);
     }
   }
   int output = game.GetInt(F::GameTextOutput);
@@ -202,7 +205,7 @@ void TGText::UpdatePosition() {
   if (GetBool(F::TextBackground)) {
     v = TRect(0, 0, view.sceneWidth, view.sceneHeight);
   } else {
-    v = TRect(static_cast<int>(view.scrollX), static_cast<int>(view.scrollY), view.viewWidth, view.viewHeight);
+    v = TRect(SaturatingFloatToInt(view.scrollX), SaturatingFloatToInt(view.scrollY), view.viewWidth, view.viewHeight);
   }
   const int aRight = a.x + a.width - 1;
   const int vRight = v.x + v.width - 1;

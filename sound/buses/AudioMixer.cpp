@@ -9,6 +9,7 @@
 // [SECTION] Effect parameters
 // [SECTION] Effect slot pool
 // [SECTION] Mixer cache
+#include "base/NumberCast.h"
 #include "sound/buses/AudioMixer.h"
 
 #include <SDL.h>
@@ -402,6 +403,9 @@ int AudioEffect::AlEffectType(int kind) {
   return kind >= 0 && kind < 10 ? kTypes[kind] : AL_EFFECT_NULL;
 }
 
+// Settings are the game's numbers: an integer parameter truncates them, and
+// beyond the int range takes its nearest end (NaN 0), which the effect then
+// refuses as out of its range.
 void AudioEffect::ApplySettings() {
   const int type = AlEffectType(m_effectKind);
   alEffecti(m_effectId, AL_EFFECT_TYPE, type);
@@ -414,17 +418,17 @@ void AudioEffect::ApplySettings() {
         pan[(id - 15) % 3] = s.value;
         if (id == 17 || id == 20) alEffectfv(m_effectId, parameter, pan);
       } else if (id == 12) {
-        alEffecti(m_effectId, parameter, static_cast<int>(s.value));
+        alEffecti(m_effectId, parameter, SaturatingFloatToInt(s.value));
       } else {
         alEffectf(m_effectId, parameter, s.value);
       }
     } else if (type == AL_EFFECT_REVERB) {
       if (id < 0 || id > 12) continue;
-      if (id == 12) alEffecti(m_effectId, id + 1, static_cast<int>(s.value));
+      if (id == 12) alEffecti(m_effectId, id + 1, SaturatingFloatToInt(s.value));
       else alEffectf(m_effectId, id + 1, s.value);
     } else {
       const int parameter = id >= 27 && id <= 65 ? kOtherParameters[id - 27] : 0;
-      if (IsIntegerOtherId(id)) alEffecti(m_effectId, parameter, static_cast<int>(s.value));
+      if (IsIntegerOtherId(id)) alEffecti(m_effectId, parameter, SaturatingFloatToInt(s.value));
       else alEffectf(m_effectId, parameter, s.value);
     }
   }

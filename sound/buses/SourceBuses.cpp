@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "base/Log.h"
+#include "base/NumberCast.h"
 #include "base/Paths.h"
 #include "files/MemoryFile.h"
 #include "sound/buses/AudioBus.h"
@@ -329,7 +330,9 @@ AudioBus* AudioSourceBus::Clone() const {
 }
 
 void AudioSourceBus::Seek(double seconds) {
-  if (m_source) m_source->Seek(static_cast<int>(seconds * 1000));
+  // Positions of the game's bus settings: beyond the int range of
+  // milliseconds its nearest end.
+  if (m_source) m_source->Seek(SaturatingFloatToInt(seconds * 1000));
 }
 
 std::string AudioSourceBus::GetSourceInfo() const { return m_source ? m_source->Describe() : std::string(); }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/NumberCast.h"
 #include "data/schema/SchemaIds.h"
 #include "sound/buses/AudioBus.h"
 #include "sound/buses/BusRendering.h"
@@ -42,7 +43,9 @@ std::unique_ptr<AudioBus> SwitchBus::CloneChild(int index) {
 
 void SwitchBus::SelectChild() {
   m_current.reset();
-  const int s = static_cast<int>(m_value);
+  // The switch value is the game's number: beyond the int range (and NaN)
+  // it picks no child.
+  const int s = SaturatingFloatToInt(m_value);
   if (s >= 1 && s <= static_cast<int>(m_children.size())) {
     m_current = CloneChild(s - 1);
     m_currentIndex = s - 1;
@@ -72,7 +75,7 @@ int SwitchBus::Render(float* out, int n) {
   }
   if (!m_current && !m_seekPending && !m_continue) return 0;
   const int children = static_cast<int>(m_children.size());
-  const int choice = static_cast<int>(m_value) - 1;
+  const int choice = SaturatingToInt(int64_t{SaturatingFloatToInt(m_value)} - 1);
   if (m_crossFade) {
     if (!m_next && choice >= -1 && choice < children && choice != m_currentIndex) {
       m_next = CloneChild(choice);
@@ -218,7 +221,7 @@ bool SyncBus::MusicalJump(const SyncMarker& marker, double p, double, double& ev
     const TTempo& t = tempos[i];
     const double end = i + 1 < tempos.size() ? tempos[i + 1].position : std::numeric_limits<double>::infinity();
     const double first = t0 <= t.position ? 0.0 : std::ceil((t0 - t.position) / t.beatLength);
-    if (first > 1e12) continue;
+    if (!(first <= 1e12)) continue;  // NaN as well
     int64_t k = static_cast<int64_t>(first);
     while (k > 0 && t.position + static_cast<double>(k - 1) * t.beatLength >= t0) --k;
     while (t.position + static_cast<double>(k) * t.beatLength < t0) ++k;

@@ -1,5 +1,6 @@
 // The stream player's feed step: routing onto the output mixer's effect
 // slots, gain with fades, sends, pan, and the refill of processed buffers.
+#include "base/NumberCast.h"
 #include "sound/buses/TAudioStreamPlayer.h"
 
 #include <algorithm>
@@ -34,7 +35,8 @@ ALint SourceInt(ALuint source, ALenum param) {
 }
 
 void SetSendGain(ALuint source, int index, double gain) {
-  alSource3i(source, AL_AUXILIARY_SEND_GAIN, index, static_cast<ALint>(gain), 0);
+  // The send level is the game's number: beyond the int range its nearest end.
+  alSource3i(source, AL_AUXILIARY_SEND_GAIN, index, SaturatingFloatToInt(gain), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The sound item's operations on its stream player; each does nothing
 // without a player.
+#include "base/NumberCast.h"
 #include "sound/manager/TFFMPEGSoundItem.h"
 
 #include "sound/buses/TAudioStreamPlayer.h"
@@ -32,9 +33,9 @@ void TFFMPEGSoundItem::SetFadeFactor(float factor) {
   ApplyGain();
 }
 
-int32_t TFFMPEGSoundItem::GetVolume() const { return static_cast<int32_t>(m_volumePercent); }
+int32_t TFFMPEGSoundItem::GetVolume() const { return SaturatingFloatToInt(m_volumePercent); }
 
-int32_t TFFMPEGSoundItem::GetBalance() const { return static_cast<int32_t>(m_balance * 100.0f); }
+int32_t TFFMPEGSoundItem::GetBalance() const { return SaturatingFloatToInt(m_balance * 100.0f); }
 
 bool TFFMPEGSoundItem::IsPlaying() const {
   return m_player && m_player->IsPlaying();

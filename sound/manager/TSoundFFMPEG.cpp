@@ -8,6 +8,7 @@
 // [SECTION] Fades and the frame step
 // [SECTION] Volumes
 // [SECTION] Mixers
+#include "base/NumberCast.h"
 #include "sound/manager/TSoundFFMPEG.h"
 
 #include <SDL.h>
@@ -151,7 +152,9 @@ int32_t TSoundFFMPEG::LoadAndPlaySound(const WString& file, const TCorObjRef& ow
   auto start = [&](TFFMPEGSoundItem& item, bool reused) {
     TAudioStreamPlayer& player = *item.m_player;
     if (startOffsetMs == 0) player.Play();
-    SetSoundProperties(&item, static_cast<int32_t>(item.m_volumeDb), balance, loop, startOffsetMs);
+    // A volume near the int range's ends does not survive the float: 2^31 - 1
+    // comes back as 2^31, which saturates.
+    SetSoundProperties(&item, SaturatingFloatToInt(item.m_volumeDb), balance, loop, startOffsetMs);
     if (fadeInMs >= 1) {
       item.m_fading = true;
       item.m_fadeNormalize = false;

@@ -253,7 +253,10 @@ void TMoviePlayer::Resume() {
 
 void TMoviePlayer::Seek(float seconds) {
   if (m_state == nullptr || m_state->seekRequest) return;
-  const int64_t milliseconds = static_cast<int64_t>(std::trunc(seconds * 1000.0f));
+  // A script's number: NaN seeks to the start, and times beyond 285 years
+  // are held there so that the microseconds stay within 64 bits.
+  const float ms = std::trunc(seconds * 1000.0f);
+  const int64_t milliseconds = ms == ms ? static_cast<int64_t>(std::clamp(double(ms), -9e15, 9e15)) : 0;
   MovieRequestSeek(m_state, milliseconds * 1000, 0, false);
 }
 

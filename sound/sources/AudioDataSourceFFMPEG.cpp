@@ -3,6 +3,7 @@
 // 48000 Hz. Converted bytes that the caller did not take wait in the
 // conversion buffer for the next Read, which is sized for the largest frame
 // the resampler can give.
+#include "base/NumberCast.h"
 #include "sound/sources/AudioDataSourceFFMPEG.h"
 
 extern "C" {
@@ -299,20 +300,24 @@ int AudioDataSourceFFMPEG::Seek(int ms) {
   return 0;
 }
 
+// Time stamps and the time base are the file's: milliseconds beyond the int
+// range saturate.
 int AudioDataSourceFFMPEG::GetPosition() {
   if (!m_codec) return 0;
-  return static_cast<int>(m_decodePosition * TimeBaseMs());
+  return SaturatingFloatToInt(static_cast<double>(m_decodePosition) * TimeBaseMs());
 }
 
 bool AudioDataSourceFFMPEG::EndedShort() {
-  return m_codec && static_cast<int>(static_cast<double>(m_decodedEnd) * TimeBaseMs()) + kEndTolerance < GetDuration();
+  return m_codec && int64_t{SaturatingFloatToInt(static_cast<double>(m_decodedEnd) * TimeBaseMs())} + kEndTolerance <
+                        GetDuration();
 }
 
 int AudioDataSourceFFMPEG::GetDuration() {
   if (!m_codec) return 1;
   if (m_format->duration != AV_NOPTS_VALUE) return static_cast<int>(m_format->duration / 1000);
   const AVStream* stream = m_format->streams[m_streamIndex];
-  return stream->duration != AV_NOPTS_VALUE ? static_cast<int>(stream->duration * TimeBaseMs()) : 0;
+  return stream->duration != AV_NOPTS_VALUE ? SaturatingFloatToInt(static_cast<double>(stream->duration) * TimeBaseMs())
+                                            : 0;
 }
 
 std::string AudioDataSourceFFMPEG::Describe() {

@@ -4,6 +4,8 @@
 // attachments.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -333,6 +335,89 @@ TEST_F(BonesSystemSpineTest, BoundsOfAPlacedScaledRegionInTruncatedPixels) {
     system->SetTrackTime(track, 0, true);
     system->SetPosition(track, c.x, c.y);
     system->SetScale(track, 2, 3);
+    EXPECT_EQ(system->GetBounds(track), c.bounds);
+  }
+}
+
+// Bones as a skeleton file gives them (numbers as written), each showing
+// the 40 x 20 box of kBoxAtlas centred on it: corners 20 left and right of
+// the bone, 10 above and below. The first bone is the root.
+struct TBoxBone {
+  int parent;  // index of an earlier bone; -1 for the root
+  const char* x;
+  const char* y;
+  const char* scaleX;
+};
+
+std::string SkeletonOfBoxes(const std::vector<TBoxBone>& bones) {
+  std::string json = R"({"skeleton":{},"bones":[)", slots, attachments;
+  for (size_t i = 0; i < bones.size(); ++i) {
+    const std::string name = "b" + std::to_string(i), comma = i > 0 ? "," : "";
+    json += comma + R"({"name":")" + name + "\"";
+    if (bones[i].parent >= 0) json += R"(,"parent":"b)" + std::to_string(bones[i].parent) + "\"";
+    json += std::string(R"(,"x":)") + bones[i].x + R"(,"y":)" + bones[i].y + R"(,"scaleX":)" + bones[i].scaleX + "}";
+    slots += comma + R"({"name":"s)" + std::to_string(i) + R"(","bone":")" + name + R"(","attachment":"box"})";
+    attachments += comma + R"("s)" + std::to_string(i) + R"(":{"box":{"width":40,"height":20}})";
+  }
+  return json + R"(],"slots":[)" + slots + R"(],"skins":[{"name":"default","attachments":{)" + attachments +
+         R"(}}],"animations":{"idle":{}}})";
+}
+
+TEST_F(BonesSystemSpineTest, BoundsBeyondTheIntRangeSaturate) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct TCase {
+    const char* what;
+    std::vector<TBoxBone> bones;
+    float x, y;  // the skeleton's position, as the animation places it
+    TRect bounds;
+  } cases[] = {
+      {"in range, truncated toward zero",
+       {{-1, "0", "0", "1"}, {0, "-100.7", "0", "1"}, {0, "250.2", "0", "1"}},
+       0, 0, TRect(-120, -10, 390, 20)},
+      {"a bone at 1e19", {{-1, "1e19", "0", "1"}}, 0, 0, TRect(kMax, -10, 0, 20)},
+      // 2e9 - 20 is 2e9 as a float; the width 4e9 does not fit.
+      {"bones at -2e9 and 2e9",
+       {{-1, "0", "0", "1"}, {0, "-2e9", "0", "1"}, {0, "2e9", "0", "1"}},
+       0, 0, TRect(-2000000000, -10, kMax, 20)},
+      {"bones at -1e19 and 1e19",
+       {{-1, "0", "0", "1"}, {0, "-1e19", "0", "1"}, {0, "1e19", "0", "1"}},
+       0, 0, TRect(kMin, -10, kMax, 20)},
+      // 2^31 - 128 is the largest float below 2^31, its corners round to it;
+      // the bone 128 further sits at 2^31.
+      {"the top of the range and one float past it",
+       {{-1, "2147483520", "0", "1"}, {0, "128", "0", "1"}},
+       0, 0, TRect(2147483520, -10, 127, 20)},
+      {"the bottom of the range", {{-1, "-2147483648", "0", "1"}}, 0, 0, TRect(kMin, -10, 0, 20)},
+      {"a height beyond the int range",
+       {{-1, "0", "0", "1"}, {0, "0", "-2e9", "1"}, {0, "0", "2e9", "1"}},
+       0, 0, TRect(-20, -2000000000, 40, kMax)},
+      // 3e38 + 3e38 is infinite as a float.
+      {"an infinite world x", {{-1, "3e38", "0", "1"}, {0, "3e38", "0", "1"}}, 0, 0, TRect(kMax, -10, 0, 20)},
+      {"minus infinity and a bone at the origin",
+       {{-1, "-3e38", "0", "1"}, {0, "-3e38", "0", "1"}, {0, "3e38", "0", "1"}},
+       0, 0, TRect(kMin, -10, kMax, 20)},
+      // b1 is at infinity with an x axis 3e38 long: its left corners are
+      // -inf + inf, NaN, its right ones infinite; b2 lies at -3e38 x 3e38 +
+      // inf, NaN. Only the root's corners and b1's right ones count (NaN
+      // taken as 0 would start the rectangle at 0).
+      {"corners at NaN left out",
+       {{-1, "3e38", "0", "1"}, {0, "3e38", "0", "3e38"}, {1, "-3e38", "0", "1"}},
+       0, 0, TRect(kMax, -10, 0, 20)},
+      {"a position of NaN leaves no corner", {{-1, "0", "0", "1"}}, nan, 7, TRect()},
+      {"a position beyond the int range", {{-1, "0", "0", "1"}}, 1e19f, -3e9f, TRect(kMax, kMin, 0, 0)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto system = std::make_unique<BonesSystem_Spine>();
+    const std::string json = SkeletonOfBoxes(c.bones);
+    system->LoadFromMemory(u"boxes.json", u"", json.data(), int64_t(json.size()), kBoxAtlas, sizeof(kBoxAtlas) - 1);
+    ASSERT_EQ(system->GetSkeletonCount(), 1);
+    const int track = system->StartAnimationByName("idle", true);
+    ASSERT_EQ(track, 0);
+    system->SetTrackTime(track, 0, true);
+    system->SetPosition(track, c.x, c.y);
     EXPECT_EQ(system->GetBounds(track), c.bounds);
   }
 }

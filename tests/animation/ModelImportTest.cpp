@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "ModelTestSupport.h"
@@ -104,20 +105,25 @@ TEST_F(ModelImportTest, VerticesFollowTheSeventyTwoByteLayout) {
 }
 
 TEST_F(ModelImportTest, VertexColoursWithoutAColourSetComeFromTheMaterial) {
+  const aiColor4D kColour(0.5f, 0.25f, 1.0f, 0.1f);
+  // Channels beyond 0..1 give the nearest end, NaN 0.
+  const aiColor4D kWild(std::numeric_limits<float>::quiet_NaN(), 2.0f, -1.0f, 0.1f);
   struct TCase {
     const char* name;
     bool materialColour;
+    aiColor4D given;
     unsigned materialIndex;
     uint32_t colour;
   };
   const TCase cases[] = {
-      {"the material's diffuse colour, opaque", true, 0, 0xFFFF3F7Fu},
-      {"no diffuse colour: grey", false, 0, 0xFF7F7F7Fu},
-      {"no such material: grey", true, 4, 0xFF7F7F7Fu},
+      {"the material's diffuse colour, opaque", true, kColour, 0, 0xFFFF3F7Fu},
+      {"no diffuse colour: grey", false, kColour, 0, 0xFF7F7F7Fu},
+      {"no such material: grey", true, kColour, 4, 0xFF7F7F7Fu},
+      {"channels of NaN, 2 and -1", true, kWild, 0, 0xFF00FF00u},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    aiScene* scene = NewScene(c.materialColour, aiColor4D(0.5f, 0.25f, 1.0f, 0.1f));
+    aiScene* scene = NewScene(c.materialColour, c.given);
     aiMesh* mesh = NewQuad();
     mesh->mMaterialIndex = c.materialIndex;
     AddMeshes(scene, {mesh});

@@ -186,6 +186,25 @@ TEST(SpineTimelines, BezierCurvesBendTimeAndValue) {
   }
 }
 
+// Keys at 0 and 1e-45 s, one float step apart: the span between them is
+// too short for its inverse, and at its start the pose is its first key's,
+// for a straight and a Bezier span alike. From 1e-45 s to 1 s the shear goes
+// straight from 10 to 20.
+TEST(SpineTimelines, ASpanOfOneFloatStepStartsAtItsFirstKey) {
+  for (const char* handles : {"", R"(,"curve":0.25,"c2":0,"c3":0.75,"c4":1)"}) {
+    SCOPED_TRACE(handles);
+    auto system = Load(std::string(R"({"bones":[{"name":"root"},{"name":"b","parent":"root"}],
+      "animations":{"tick":{"bones":{"b":{"shear":[{"time":0,"x":3)") + handles +
+                       R"(},{"time":1e-45,"x":10},{"time":1,"x":20}]}}}}})");
+    const int track = system->StartAnimationByName("tick", false);
+    ASSERT_NE(track, kNoTrack);
+    const spine::Bone& bone = *system->GetCurrentSkeleton()->FindBone("b");
+    PoseBothWays(*system, track, {0.0f, 0.5f}, [&](float time) {
+      EXPECT_NEAR(bone.shearX, time == 0.0f ? 3.0f : 15.0f, kPoseTolerance);
+    });
+  }
+}
+
 // [SECTION] Slots, deform and draw order
 
 // s0 shows "a", then "b" from 1 s, nothing from 2 s, its colour from

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ModelTestSupport.h"
 #include "animation/TModel3D.h"
 #include "animation/model3d/TModelAnimator.h"
@@ -109,6 +111,32 @@ TEST_F(TModel3DCacheTest, LengthsFollowTheSpeedOrTheModelsRate) {
   EXPECT_EQ(model.RenderFrame(300, 10), 300);
   EXPECT_FALSE(model.HitTest(TPoint(1, 1), TRect(0, 0, 5, 5)));
   EXPECT_EQ(model.GetScreenPosition(TRect(1, 2, 3, 4)), TRect(1, 2, 3, 4));
+}
+
+// Durations and rates of a model file far outside the usual: lengths and
+// frame counts beyond the int range give its nearest end, NaN gives 0.
+TEST_F(TModel3DCacheTest, LengthsBeyondTheIntRangeSaturate) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct TCase {
+    const char* what;
+    double duration, ticksPerSecond, speed;
+    int ms, frames;
+  } cases[] = {
+      {"three billion ticks at one a second", 3e9, 1, 0, kMax, kMax},
+      {"minus three billion ticks", -3e9, 1, 0, kMin, kMin},
+      {"a rate of 1e-300 ticks a second", 30, 1e-300, 0, kMax, 30},
+      {"a speed too small for its inverse", 30, 15, 1e-320, kMax, 30},
+      {"a duration of NaN", std::numeric_limits<double>::quiet_NaN(), 15, 0, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TModel3D model;
+    model.SetDuration(c.duration);
+    model.SetTicksPerSecond(c.ticksPerSecond);
+    EXPECT_EQ(model.GetDurationMs(c.speed), c.ms);
+    EXPECT_EQ(model.GetFrameCount(), c.frames);
+  }
 }
 
 TEST_F(TModel3DCacheTest, DrawsReportTheirFrames) {

@@ -161,12 +161,15 @@ TEST_F(LuaObjectTest, EngineTables) {
   Expect(R"lua(
     assert(Scenes.__len == 13 and #Scenes == 0)
     assert(Scenes[0] == nil and Scenes[14] == nil)
+    assert(Scenes[0/0] == nil and Scenes[1e30] == nil and Scenes[-1e30] == nil)
     assert(Scenes[13] == kitchen)
     assert(Scenes.Cellar:isEmpty())
     assert(Objects.Door == door)
   )lua");
   EXPECT_TRUE(log.Contains("Index out of bounds 0"));
   EXPECT_TRUE(log.Contains("Index out of bounds 14"));
+  EXPECT_TRUE(log.Contains("Index out of bounds 2147483647"));
+  EXPECT_TRUE(log.Contains("Index out of bounds -2147483648"));
 }
 
 TEST_F(LuaObjectTest, LinkTablesAreCachedAndNamed) {

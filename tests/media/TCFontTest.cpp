@@ -3,6 +3,8 @@
 // the measuring, wrapping, alignment and drawing of both kinds.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "graphicslib/Matrix.h"
 #include "media/GameFontTestSupport.h"
 
@@ -237,6 +239,52 @@ TEST_F(TCFontTest, BitmapAlignment) {
   ASSERT_EQ(corners.size(), 2u) << "the space draws nothing";
   EXPECT_FLOAT_EQ(corners[1].first, 7 + 20 + 2);
   EXPECT_FLOAT_EQ(corners[1].second, 3 + 1);
+}
+
+// A text matrix that moves the anchor beyond the int range (a game's scale
+// or position of 1e30) places the line at the range's nearest end; NaN
+// places it at 0. The glyph block starts 2 into its cell; "AA" is 20 wide.
+TEST_F(TCFontTest, AnchorsBeyondTheIntRangeDrawAtItsEnds) {
+  TCFont& font = Add(NewBitmapFont("far", u"A", 1));
+  struct TCase {
+    const char* what;
+    float translation;
+    int alignment;
+    float firstX;
+  } cases[] = {
+      {"left of 1e30", 1e30f, eAlignLeft, 2147483648.0f},
+      {"right of -1e30", -1e30f, eAlignRight, -2147483648.0f},
+      {"centred on NaN", std::numeric_limits<float>::quiet_NaN(), eAlignCentered, -10 + 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMatrix3 matrix;
+    matrix.SetTranslation(c.translation, 0);
+    const size_t from = renderer.Device().Draws().size();
+    font.DrawText(matrix, u"AA", c.alignment, TPoint(0, 0), 1.0f, kFontOwnColour, false);
+    const std::vector<std::pair<float, float>> corners = GlyphCorners(renderer.Device(), from);
+    ASSERT_EQ(corners.size(), 2u);
+    EXPECT_FLOAT_EQ(corners[0].first, c.firstX);
+  }
+}
+
+// FreeType sizes of the font object truncate; beyond the int range they give
+// its nearest end and NaN gives 0.
+TEST_F(TCFontTest, FreetypeSizesTruncateAndSaturate) {
+  struct TCase {
+    float size;
+    int expected;
+  } cases[] = {
+      {30.9f, 30},
+      {1e30f, std::numeric_limits<int>::max()},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.size);
+    TCFont& font = Add(NewFreetypeFont("sized", kSansPath, c.size));
+    ASSERT_NE(font.GetFreetypeFont(), nullptr);
+    EXPECT_EQ(font.GetFreetypeFont()->GetSize(), c.expected);
+  }
 }
 
 TEST_F(TCFontTest, TheAtlasPacksTrimmedGlyphs) {

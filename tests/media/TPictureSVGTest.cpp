@@ -2,6 +2,8 @@
 // scale into premultiplied pixels, and texts that are no SVG.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "PictureTestSupport.h"
 #include "media/pictures/TPictureIO.h"
 
@@ -62,4 +64,18 @@ TEST_F(TPictureSVGTest, ViewBoxAndBadTexts) {
   EXPECT_FALSE(bad.LoadFile(Path("bad.svg"), TPictureLoadMode::kDecodeOnly));
   Write("empty.svg", "");
   EXPECT_FALSE(bad.LoadFile(Path("empty.svg"), TPictureLoadMode::kDecodeOnly));
+}
+
+// A size near the largest the reader takes (1e9 pixels a side), scaled past
+// the int range, or a scale of NaN, gives no picture: the load refuses it.
+TEST_F(TPictureSVGTest, SizesScaledBeyondTheIntRangeAreRefused) {
+  Write("wide.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='1000000000' height='2'><rect width='1' "
+                    "height='1'/></svg>");
+  for (const float scale : {4.0f, 1e30f, std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(scale);
+    TPictureIO picture;
+    picture.SetScale(scale);
+    EXPECT_FALSE(picture.LoadFile(Path("wide.svg"), TPictureLoadMode::kDecodeOnly));
+    EXPECT_EQ(picture.GetPixels(), nullptr);
+  }
 }

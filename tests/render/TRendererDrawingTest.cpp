@@ -4,6 +4,8 @@
 // draws a run of quads with one upload and one draw.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <vector>
 
 #include "support/RendererTestSupport.h"
@@ -75,6 +77,30 @@ TEST_F(TRendererDrawingTest, LinesAndGradientsPackTheirVertexColours) {
   d = Drawn([&] { r->FillGradientRect(TRect(0, 0, 8, 8), 0x112233, 0x445566, 1.0f, 0.5f); });
   EXPECT_EQ(PackedAt(d[0].vertexBytes, 0), 0xFF112233u);
   EXPECT_EQ(PackedAt(d[0].vertexBytes, 2), 0x7F445566u) << "the colour bytes are not multiplied";
+}
+
+// Alphas of a script far outside 0..1: each product truncates to the int
+// range's nearest end (NaN to 0) before its bits are packed.
+TEST_F(TRendererDrawingTest, AlphasBeyondTheIntRangePackTheirNearestEnd) {
+  struct TCase {
+    float alpha;
+    uint32_t line, gradientTop;
+  } cases[] = {
+      // 0x7FFFFFFF << 24 keeps 0xFF; red 255 x 1e30 keeps its low byte 0xFF.
+      {1e30f, 0xFF0000FFu, 0xFF112233u},
+      // 0x80000000 << 24 and INT_MIN's low byte are 0.
+      {-1e30f, 0u, 0x00112233u},
+      {std::numeric_limits<float>::quiet_NaN(), 0u, 0x00112233u},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.alpha);
+    std::vector<TRecordedDraw> d = Drawn([&] { r->DrawLine(TPoint(1, 2), TPoint(5, 6), 0x0000FF, c.alpha); });
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(PackedAt(d[0].vertexBytes, 0), c.line);
+    d = Drawn([&] { r->FillGradientRect(TRect(0, 0, 8, 8), 0x112233, 0x445566, c.alpha, 1.0f); });
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(PackedAt(d[0].vertexBytes, 0), c.gradientTop);
+  }
 }
 
 TEST_F(TRendererDrawingTest, TilesOfALargePictureMeetWithoutAGap) {

@@ -399,6 +399,29 @@ TEST_F(TRouteTest, WayPointRoutes) {
   EXPECT_FALSE(TGWaySystem::AreConnected(left, lonely));
 }
 
+// The room of TRouteTest grown five million times about x = 300: each
+// route of two steps is longer than the int range (2.44e9 over the top,
+// 2.66e9 below), and a way point in the far corner is one step of 2.56e9
+// from the left. The shorter route still wins.
+TEST_F(TWaySystemTest, RoutesLongerThanTheIntRange) {
+  auto at = [](int x, int y) { return TPoint((x - 300) * 5000000, y * 5000000); };
+  const TPoint floor0 = at(0, 0), floor1 = at(600, 400), wall0 = at(250, 80), wall1 = at(350, 350);
+  TCorObjRef w = NewWaySystem({Rect(floor0.x, floor0.y, floor1.x, floor1.y), Rect(wall0.x, wall0.y, wall1.x, wall1.y)});
+  TCorObjRef left = AddPoint(w, at(100, 200)), top = AddPoint(w, at(300, 60)), right = AddPoint(w, at(500, 200)),
+             bottom = AddPoint(w, at(300, 375)), corner = AddPoint(w, TPoint(1400000000, 1900000000));
+  Link(left, top);
+  Link(top, right);
+  Link(left, bottom);
+  Link(bottom, right);
+  Link(left, corner);
+  Link(corner, right);
+  TGWaySystem way;
+  ASSERT_TRUE(way.Build(w));
+  ASSERT_TRUE(way.FindWayPointPath(right, at(50, 200), at(550, 200)));
+  EXPECT_EQ(way.GetPath(), (std::vector<TPoint>{at(100, 200), at(300, 60), at(500, 200)}));
+  EXPECT_EQ(way.GetPathDestination(), at(550, 200));
+}
+
 TEST_F(TRouteTest, ThePathOverBorderCornersWhenNoWayPointIsVisible) {
   TGWaySystem bare;
   ASSERT_TRUE(bare.Build(NewWaySystem({Rect(0, 0, 600, 400), Rect(250, 80, 350, 350)})));

@@ -3,6 +3,8 @@
 // and sync (timeline, markers, tempo).
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -258,6 +260,20 @@ TEST_F(ContainerBusTest, SwitchFollowsItsValue) {
   silent.m_value = 5.0f;
   silent.m_switchDue = true;
   EXPECT_EQ(Render(silent), 0);  // out of range
+  // Values of the game beyond the int range, or NaN, choose none either,
+  // with and without cross-fade.
+  for (const bool crossFade : {false, true}) {
+    for (const float value : {3e9f, -3e9f, std::numeric_limits<float>::quiet_NaN()}) {
+      SCOPED_TRACE(value);
+      SwitchBus far;
+      Add(far, Child("first", 1000));
+      far.m_crossFade = crossFade;
+      far.m_value = value;
+      far.m_switchDue = true;
+      EXPECT_EQ(Render(far), 0);
+      EXPECT_EQ(far.m_current, nullptr);
+    }
+  }
 }
 
 TEST_F(ContainerBusTest, SyncTimelineEndsOrLoops) {

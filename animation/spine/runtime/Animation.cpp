@@ -16,6 +16,15 @@
 
 namespace spine {
 
+namespace {
+
+// A share of a key span, within 0..1. Keys a float's step apart (0 and
+// 1e-45) make a span whose inverse is infinite, and its start times it gives
+// NaN: that is the span's start.
+inline float ShareWithin(float share) { return share >= 0.0f ? (share < 1.0f ? share : 1.0f) : 0.0f; }
+
+}  // namespace
+
 // [SECTION] Curves and keys
 
 CurveTimeline::CurveTimeline(int frameCount, int stride)
@@ -158,7 +167,7 @@ void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float c
 
 __attribute__((always_inline)) inline float CurveTimeline::CurvePercent(const Curve& curve, uint32_t smooth,
                                                                         float percent) {
-  return CurvePercentWithin(curve, smooth, std::clamp(percent, 0.0f, 1.0f));
+  return CurvePercentWithin(curve, smooth, ShareWithin(percent));
 }
 
 __attribute__((always_inline)) inline float CurveTimeline::CurvePercentWithin(const Curve& curve, uint32_t smooth,
@@ -246,7 +255,7 @@ __attribute__((always_inline)) inline const CurveTimeline::Span* CurveTimeline::
   }
   // Keys at the same time: the later one holds.
   const float inverse = span.inverse;
-  const float share = inverse > 0 ? std::clamp((time - span.start) * inverse, 0.0f, 1.0f) : 1.0f;
+  const float share = inverse > 0 ? ShareWithin((time - span.start) * inverse) : 1.0f;
   percent = share;
   switch (span.kind) {
     case Kind::Linear: break;
@@ -271,7 +280,7 @@ bool CurveTimeline::FindSpan(float time, float& percent) const {
     if (frame + 1 >= count) {
       // Only where the keys are out of order.
       const float inverse = m_inverseSpans[static_cast<size_t>(frame)];
-      const float share = inverse > 0 ? std::clamp((time - Row(frame)[0]) * inverse, 0.0f, 1.0f) : 1.0f;
+      const float share = inverse > 0 ? ShareWithin((time - Row(frame)[0]) * inverse) : 1.0f;
       percent = m_kinds[static_cast<size_t>(frame)] == Kind::Linear ? share : GetCurvePercent(frame, share);
       return false;
     }

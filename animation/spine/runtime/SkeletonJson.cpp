@@ -522,14 +522,16 @@ bool TReader::ReadVertices(const Value& map, VertexAttachment& attachment, size_
   size_t i = 0;
   for (size_t vertex = 0; vertex < vertexCount; ++vertex) {
     if (i >= values.size()) return Fail("weighted vertices end early: " + attachment.GetName());
+    // Counts and indexes are compared as floats: a number of the file far
+    // beyond any size has no size_t.
     const float count = values[i++];
-    if (count < 0 || count != std::floor(count) || i + static_cast<size_t>(count) * 4 > values.size()) {
+    if (count < 0 || count != std::floor(count) || double(count) * 4 > double(values.size() - i)) {
       return Fail("bad weighted vertex: " + attachment.GetName());
     }
     bones.push_back(static_cast<int>(count));
     for (size_t k = 0; k < static_cast<size_t>(count); ++k, i += 4) {
       const float bone = values[i];
-      if (bone < 0 || bone != std::floor(bone) || static_cast<size_t>(bone) >= boneCount) {
+      if (bone < 0 || bone != std::floor(bone) || double(bone) >= double(boneCount)) {
         return Fail("weighted vertex names no bone: " + attachment.GetName());
       }
       bones.push_back(static_cast<int>(bone));

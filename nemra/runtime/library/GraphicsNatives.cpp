@@ -258,7 +258,8 @@ void MovieSetColor(void* self, ScriptArg<kTypeColor> color) {
   if (!player || !color) return;
   const auto byte = [&](int i) {
     const float v = LoadAt<float>(color, i * 4) * 255.0f;
-    return static_cast<uint8_t>(v <= 0.0f ? 0 : v >= 255.0f ? 255 : static_cast<int>(v));
+    // A script's channel: NaN fails both comparisons, so it is asked first.
+    return static_cast<uint8_t>(!(v > 0.0f) ? 0 : v >= 255.0f ? 255 : static_cast<int>(v));
   };
   player->SetColor(TColor(byte(0), byte(1), byte(2), byte(3)));
 }
