@@ -23,19 +23,9 @@ void TCfg::Build(const TFuncIr& ir) {
   }
   if (!m_blocks.empty()) m_blocks.back().end = static_cast<uint32_t>(ins.size());
   const int count = static_cast<int>(m_blocks.size());
+  LinkSuccessors(ins, m_blockOfLabel, m_blocks);
   for (int b = 0; b < count; ++b) {
-    TBlock& block = m_blocks[b];
-    const TIns& last = ins[block.end - 1];
-    const int next = b + 1 < count ? b + 1 : -1;
-    if (IsJump(last)) {
-      block.succ[0] = m_blockOfLabel[last.ops[0].label];
-    } else if (IsCondBranch(last)) {
-      block.succ[0] = m_blockOfLabel[last.ops[0].label];
-      block.succ[1] = next;
-    } else if (!EndsFlow(last)) {
-      block.succ[0] = next;
-    }
-    for (int s : block.succ) {
+    for (int s : m_blocks[b].succ) {
       if (s >= 0) ++m_blocks[s].predCount;
     }
   }

@@ -21,6 +21,27 @@ struct TBlock {
   bool cold = false;
 };
 
+// Links each block (its first and end set) to the blocks its last
+// instruction goes on to: a jump's target, a conditional branch's target and
+// the next block, or the next block; none where the flow ends.
+template <class Block>
+void LinkSuccessors(const std::vector<TIns>& ins, const std::vector<int>& blockOfLabel, std::vector<Block>& blocks) {
+  const int count = static_cast<int>(blocks.size());
+  for (int b = 0; b < count; ++b) {
+    Block& block = blocks[b];
+    const TIns& last = ins[block.end - 1];
+    const int next = b + 1 < count ? b + 1 : -1;
+    if (IsJump(last)) {
+      block.succ[0] = blockOfLabel[last.ops[0].label];
+    } else if (IsCondBranch(last)) {
+      block.succ[0] = blockOfLabel[last.ops[0].label];
+      block.succ[1] = next;
+    } else if (!EndsFlow(last)) {
+      block.succ[0] = next;
+    }
+  }
+}
+
 class TCfg {
  public:
   void Build(const TFuncIr& ir);

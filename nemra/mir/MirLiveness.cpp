@@ -10,6 +10,7 @@
 
 #include "nemra/mir/MirAbi.h"
 #include "nemra/mir/MirAlloc.h"
+#include "nemra/mir/MirCfg.h"
 
 namespace mir {
 
@@ -105,20 +106,7 @@ void TBuilder::Blocks() {
     if (IsLabel(ins[i])) blockOfLabel[ins[i].ops[0].label] = static_cast<int>(m_blocks.size() - 1);
   }
   if (!m_blocks.empty()) m_blocks.back().end = static_cast<uint32_t>(ins.size());
-  const int count = static_cast<int>(m_blocks.size());
-  for (int b = 0; b < count; ++b) {
-    TLiveBlock& block = m_blocks[b];
-    const TIns& last = ins[block.end - 1];
-    const int next = b + 1 < count ? b + 1 : -1;
-    if (IsJump(last)) {
-      block.succ[0] = blockOfLabel[last.ops[0].label];
-    } else if (IsCondBranch(last)) {
-      block.succ[0] = blockOfLabel[last.ops[0].label];
-      block.succ[1] = next;
-    } else if (!EndsFlow(last)) {
-      block.succ[0] = next;
-    }
-  }
+  LinkSuccessors(ins, blockOfLabel, m_blocks);
 }
 
 void TBuilder::Sets() {
