@@ -45,6 +45,18 @@ MIR_reg_t Element(TEmitter& e, MIR_reg_t array, MIR_reg_t x) {
   return value;
 }
 
+// x = a[i]; a[j] = 5; y = a[i]; return x * 100 + y (i and j as the case
+// passes them: the same place or another).
+void ReadStoreRead(TEmitter& e, MIR_context_t) {
+  const MIR_reg_t x = Element(e, kA, kI);
+  e.Emit(MIR_MOV, {e.Element(MIR_T_I32, kA, kJ, 4), e.I(5)});
+  const MIR_reg_t y = Element(e, kA, kI);
+  const MIR_reg_t t = e.NewReg(MIR_T_I64, "tmp");
+  e.Emit(MIR_MUL, {e.R(t), e.R(x), e.I(100)});
+  e.Emit(MIR_ADD, {e.R(t), e.R(t), e.R(y)});
+  e.Ret({e.R(t)});
+}
+
 TEST(MirChecks, WhatChangesInBetweenKeepsItsCheckAndRead) {
   const std::vector<TCase> cases = {
       {"a null check after an access through a rewritten register",
@@ -97,27 +109,10 @@ TEST(MirChecks, WhatChangesInBetweenKeepsItsCheckAndRead) {
        },
        kHugeCount, 0, 7, 0, 12, TFailure::None},
       {"an element read again after a store of its type to the same place",
-       [](TEmitter& e, MIR_context_t) {
-         // x = a[i]; a[j] = 5; y = a[i]; return x * 100 + y
-         const MIR_reg_t x = Element(e, kA, kI);
-         e.Emit(MIR_MOV, {e.Element(MIR_T_I32, kA, kJ, 4), e.I(5)});
-         const MIR_reg_t y = Element(e, kA, kI);
-         const MIR_reg_t t = e.NewReg(MIR_T_I64, "tmp");
-         e.Emit(MIR_MUL, {e.R(t), e.R(x), e.I(100)});
-         e.Emit(MIR_ADD, {e.R(t), e.R(t), e.R(y)});
-         e.Ret({e.R(t)});
-       },
+       &ReadStoreRead,
        4, 0, 2, 2, 2005, TFailure::None},
       {"an element read again after a store elsewhere",
-       [](TEmitter& e, MIR_context_t) {
-         const MIR_reg_t x = Element(e, kA, kI);
-         e.Emit(MIR_MOV, {e.Element(MIR_T_I32, kA, kJ, 4), e.I(5)});
-         const MIR_reg_t y = Element(e, kA, kI);
-         const MIR_reg_t t = e.NewReg(MIR_T_I64, "tmp");
-         e.Emit(MIR_MUL, {e.R(t), e.R(x), e.I(100)});
-         e.Emit(MIR_ADD, {e.R(t), e.R(t), e.R(y)});
-         e.Ret({e.R(t)});
-       },
+       &ReadStoreRead,
        4, 0, 2, 3, 2020, TFailure::None},
       {"an element read again after a call that writes it",
        [](TEmitter& e, MIR_context_t ctx) {
